@@ -1,0 +1,7 @@
+#include "System.h"
+
+namespace vcl {
+
+Exception::Exception(const String &message) : Message(message), utf8(message.toStdString()) {}
+
+} // namespace vcl
