@@ -64,13 +64,31 @@ protected:
     }
 
 private:
-    static QString Displayed(QString text)
+    static QString Displayed(const QString &text)
     {
-        // The layout breaks lines only at line separators.
-        text.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-        return text;
+        // Line feeds become the separators the layout breaks at. Within a run
+        // of letters far longer than any line, the layout looks for a word end
+        // again for every line it fills, which takes seconds for a megabyte;
+        // invisible break points every few letters keep that short.
+        constexpr qsizetype longRun = 256, step = 32;
+        QString shown;
+        shown.reserve(text.size() + text.size() / step);
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                continue;
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                shown += QChar::LineSeparator;
+                run = 0;
+                continue;
+            }
+            run = c.isSpace() ? 0 : run + 1;
+            if (run > longRun && run % step == 1 && !c.isLowSurrogate())
+                shown += QChar(0x200B);
+            shown += c;
+        }
+        return shown;
     }
 
     QTextLayout layout;
@@ -101,6 +119,8 @@ public:
         if (icon != TMessageIcon::None) {
             iconSize = px(32);
             auto *image = new QLabel(this);
+            image->setObjectName(QStringLiteral("icon"));
+            image->setAccessibleName(IconName(icon));
             image->setPixmap(StandardIcon(icon).pixmap(iconSize, iconSize));
             image->setGeometry(margin, margin, iconSize, iconSize);
             textLeft += iconSize + gap;
@@ -167,6 +187,23 @@ private:
         if (!screen)
             return QRect(0, 0, 640, 480);
         return available ? screen->availableGeometry() : screen->geometry();
+    }
+
+    static QString IconName(TMessageIcon icon)
+    {
+        switch (icon) {
+        case TMessageIcon::Warning:
+            return QStringLiteral("Warning");
+        case TMessageIcon::Information:
+            return QStringLiteral("Information");
+        case TMessageIcon::Error:
+            return QStringLiteral("Error");
+        case TMessageIcon::Question:
+            return QStringLiteral("Question");
+        case TMessageIcon::None:
+            break;
+        }
+        return {};
     }
 
     QIcon StandardIcon(TMessageIcon icon) const

@@ -256,9 +256,9 @@ void TForm::ScaleToScreen()
         return;
     // Sizes follow the window font's text height, measured in whatever face
     // is installed, so the design density gives exactly the designed height.
-    const int designed = QFontMetrics(font.ToQFont(designPixelsPerInch)).height();
-    const int scaled = QFontMetrics(font.ToQFont(ppi)).height();
-    const int multiplier = MulDiv(designTextHeight, scaled, designed);
+    const qreal designed = QFontMetricsF(font.ToQFont(designPixelsPerInch)).height();
+    const qreal scaled = QFontMetricsF(font.ToQFont(ppi)).height();
+    const int multiplier = qRound(designTextHeight * scaled / designed);
     const int divisor = designTextHeight;
     const QSize client = widget->size();
     for (TControl *child : Controls())
@@ -401,13 +401,17 @@ public:
             Fail(root.Line, root.ClassName, QStringLiteral("the layout is for %1, not %2").arg(root.ClassName, formClass));
         form->Name = root.Name;
         form->BeginLoading();
-        ReadProperties(form, root);
+        read.push_back({form, &root});
         for (const TLayoutObject &child : root.Children)
             Create(form, form, child);
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!bound[i])
                 Fail(root.Line, fields[i].Name,
                      QStringLiteral("%1 declares %2 but the layout has no object of that name").arg(formClass, fields[i].Name));
+        // Every object exists before any property is read, so properties may
+        // name objects further down.
+        for (const auto &[component, object] : read)
+            ReadProperties(component, *object);
     }
 
 private:
@@ -435,10 +439,10 @@ private:
                  QStringLiteral("%1 declares it as %2, the layout as %3").arg(formClass, QString::fromLatin1(field->ClassName),
                                                                             object.ClassName));
         bound[index] = true;
+        read.push_back({component, &object});
         auto *control = dynamic_cast<TControl *>(component);
         if (control)
             control->SetParent(container);
-        ReadProperties(component, object);
         if (!object.Children.empty()) {
             auto *holder = dynamic_cast<TWinControl *>(component);
             if (!holder)
@@ -449,6 +453,14 @@ private:
         }
     }
 
+    TComponent *Named(const String &name) const
+    {
+        for (const auto &[component, object] : read)
+            if (object->Name == name)
+                return component;
+        return nullptr;
+    }
+
     void ReadProperties(TComponent *component, const TLayoutObject &object)
     {
         for (const TLayoutProperty &prop : object.Properties) {
@@ -457,7 +469,9 @@ private:
                 continue;
             }
             try {
-                if (!component->ReadProperty(prop.Name, prop.Value))
+                TLayoutValue value = prop.Value;
+                value.Resolve = [this](const String &name) { return Named(name); };
+                if (!component->ReadProperty(prop.Name, value))
                     Fail(prop.Line, prop.Name, QStringLiteral("%1 has no such property").arg(object.ClassName));
             } catch (const ELayoutValue &error) {
                 Fail(prop.Line, prop.Name, error.Message);
@@ -483,6 +497,7 @@ private:
     std::vector<TPublishedField> &fields;
     std::vector<TPublishedHandler> &handlers;
     std::vector<bool> bound = std::vector<bool>(fields.size());
+    std::vector<std::pair<TComponent *, const TLayoutObject *>> read;
 };
 
 } // namespace
@@ -490,7 +505,13 @@ private:
 void TForm::ReadLayout(const char *className, const String &file, std::vector<TPublishedField> fields,
                        std::vector<TPublishedHandler> handlers)
 {
-    const TLayoutObject root = ParseLayout(file, LoadLayoutResource(file));
+    ReadLayoutText(className, file, LoadLayoutResource(file), std::move(fields), std::move(handlers));
+}
+
+void TForm::ReadLayoutText(const char *className, const String &file, const String &source,
+                           std::vector<TPublishedField> fields, std::vector<TPublishedHandler> handlers)
+{
+    const TLayoutObject root = ParseLayout(file, source);
     LayoutBinder(file, className, fields, handlers).Bind(this, root);
     Loaded();
 }

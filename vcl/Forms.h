@@ -133,6 +133,9 @@ protected:
     // mismatch.
     void ReadLayout(const char *className, const String &file, std::vector<TPublishedField> fields,
                     std::vector<TPublishedHandler> handlers);
+    // The same from `source` rather than an embedded file named `file`.
+    void ReadLayoutText(const char *className, const String &file, const String &source,
+                        std::vector<TPublishedField> fields, std::vector<TPublishedHandler> handlers);
 
 protected:
     void ApplyColor() override;

@@ -53,6 +53,15 @@ QStringList TLayoutValue::ToList() const
     return items;
 }
 
+TComponent *TLayoutValue::ToComponent() const
+{
+    const String name = ToIdentifier();
+    TComponent *found = Resolve ? Resolve(name) : nullptr;
+    if (!found)
+        Throw(QStringLiteral("no object named %1 in this window").arg(name));
+    return found;
+}
+
 void TLayoutValue::Throw(const String &message)
 {
     throw ELayoutValue(message);

@@ -20,6 +20,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vcl {
@@ -40,6 +41,9 @@ struct TLayoutValue {
     String ToIdentifier() const;
     QStringList ToSet() const;
     QStringList ToList() const;
+    // The object of the same window this names; throws when there is none.
+    TComponent *ToComponent() const;
+    std::function<TComponent *(const String &)> Resolve; // set by the reader
     // Maps an identifier through `names`, in order; throws when it is not one.
     template <class E> E ToEnum(std::initializer_list<std::pair<const char *, E>> names) const
     {

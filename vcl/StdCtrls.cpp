@@ -178,7 +178,13 @@ bool TLabel::ReadProperty(const String &name, const TLayoutValue &value)
         autoSize = value.ToBoolean();
     else if (name == QLatin1String("WordWrap"))
         label()->setWordWrap(value.ToBoolean());
-    else
+    else if (name == QLatin1String("FocusControl")) {
+        // The control this label names, for screen readers too.
+        auto *target = dynamic_cast<TControl *>(value.ToComponent());
+        if (!target)
+            TLayoutValue::Throw(QStringLiteral("%1 is not a control").arg(value.text));
+        label()->setBuddy(target->Handle());
+    } else
         return TControl::ReadProperty(name, value);
     return true;
 }

@@ -1,0 +1,209 @@
+// The test window as laid out: geometry, texts, colours, fonts and keyboard
+// order.
+#include "support/Support.h"
+
+#include "app/Unit1.h"
+
+#include "vcl/StdCtrls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace vcl;
+
+using LayoutTest = ProgramTest;
+
+namespace {
+
+struct Bounds {
+    const char *name;
+    int left, top, width, height;
+};
+
+// Designed positions, each relative to its parent's client area.
+const Bounds designed[] = {
+    {"Memo1", 16, 16, 297, 129},   {"ScrollBox1", 16, 160, 497, 113}, {"Button1", 328, 128, 75, 25},
+    {"Memo2", 320, 16, 193, 105},  {"Button2", 424, 128, 75, 25},     {"Label1", 8, 8, 12, 19},
+    {"Edit1", 24, 8, 89, 21},      {"Label2", 120, 8, 12, 19},        {"Edit2", 136, 8, 89, 21},
+    {"Label3", 232, 8, 12, 19},    {"Edit3", 248, 8, 89, 21},         {"Label4", 344, 8, 12, 19},
+    {"Edit4", 360, 8, 89, 21},     {"Label5", 8, 40, 12, 19},         {"Edit5", 24, 40, 89, 21},
+    {"Label6", 120, 40, 12, 19},   {"Edit6", 136, 40, 89, 21},        {"Label7", 232, 40, 12, 19},
+    {"Edit7", 248, 40, 89, 21},    {"Label8", 344, 40, 12, 19},       {"Edit8", 360, 40, 89, 21},
+    {"Label9", 8, 72, 12, 19},     {"Edit9", 24, 72, 89, 21},         {"Label10", 112, 72, 20, 19},
+    {"Edit10", 136, 72, 89, 21},   {"Label11", 224, 73, 20, 19},      {"Edit11", 248, 72, 89, 21},
+};
+
+QRect Geometry(const char *name)
+{
+    TControl *control = Find(Form1, QString::fromLatin1(name));
+    return control ? control->Handle()->geometry() : QRect();
+}
+
+QColor Role(const char *name, QPalette::ColorRole role)
+{
+    TControl *control = Find(Form1, QString::fromLatin1(name));
+    return control ? control->Handle()->palette().color(role) : QColor();
+}
+
+QTextEdit *MemoWidget(TMemo *memo)
+{
+    return static_cast<QTextEdit *>(memo->Handle());
+}
+
+} // namespace
+
+TEST_F(LayoutTest, EveryControlStandsWhereDesigned)
+{
+    for (const Bounds &b : designed)
+        EXPECT_EQ(Geometry(b.name), QRect(b.left, b.top, b.width, b.height)) << b.name;
+    // The grid sits inside the green panel, not on the window.
+    EXPECT_EQ(Form1->Edit1->Handle()->window(), Form1->Handle());
+    EXPECT_TRUE(Form1->ScrollBox1->Handle()->isAncestorOf(Form1->Edit11->Handle()));
+}
+
+TEST_F(LayoutTest, TheWindowIsCentredWithItsCaptionAndSize)
+{
+    QWidget *window = Form1->Handle();
+    EXPECT_EQ(window->windowTitle(), "Verolune!");
+    EXPECT_EQ(window->size(), QSize(525, 279));
+    EXPECT_EQ(window->geometry().center(), window->screen()->geometry().center());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    // No system menu, so no caption buttons at all.
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+}
+
+TEST_F(LayoutTest, TextsAreExact)
+{
+    const QStringList intro = {
+        "Voici un petit jeu qui a un résultat assez amusant et ",
+        "apeurant. Ne lisez pas d'avance, faites-le dans l'ordre. ",
+        "Cela prend environ 3 minutes. Ça en vaut la peine. ",
+        "Il fait même frissonner... P.S. Lorsque l'on vous ",
+        "demande de choisir des noms, assurez-vous qu'il s'agit ",
+        "de personnes que vous CONNAISSEZ RÉELLEMENT,",
+        "et allez-y avec vos premiers instincts! ",
+        "Répondez une question à la fois et dans l'ordre sinon",
+        "sa pourrait gâcher les résultats!",
+    };
+    const QStringList first = {"À côté des numéros 1 et 2, écrivez ", "n'importe quel ",
+                               "numéro de votre choix (0 à 9).", "Ensuite cliquez sur le bouton \"Suite\"."};
+    EXPECT_EQ(MemoWidget(Form1->Memo1)->toPlainText(), intro.join('\n'));
+    EXPECT_EQ(MemoWidget(Form1->Memo2)->toPlainText(), first.join('\n'));
+    EXPECT_EQ(Form1->Memo2->Lines->Count(), 4);
+    EXPECT_EQ(Form1->Button1->Caption(), "-V- Suite -V-");
+    EXPECT_EQ(Form1->Button2->Caption(), "Quitter");
+    TLabel *labels[] = {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4,  Form1->Label5, Form1->Label6,
+                        Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11};
+    for (int n = 1; n <= 11; ++n) {
+        EXPECT_EQ(labels[n - 1]->Caption(), QString::number(n) + ".");
+        EXPECT_EQ(Field(n)->Text(), "");
+        // A screen reader names each field by its number.
+        EXPECT_EQ(static_cast<QLabel *>(labels[n - 1]->Handle())->buddy(), Field(n)->Handle());
+    }
+}
+
+TEST_F(LayoutTest, ColoursAndFonts)
+{
+    EXPECT_EQ(Form1->Handle()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(Role("Memo1", QPalette::Base), QColor(128, 0, 128));
+    EXPECT_EQ(Role("Memo1", QPalette::Text), QColor(0, 255, 255));
+    EXPECT_EQ(Form1->ScrollBox1->ClientWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(Form1->ScrollBox1->ClientWidget()->autoFillBackground());
+
+    struct FontCase {
+        const char *control;
+        int pixels;
+        bool bold;
+        const char *family;
+    };
+    const FontCase fonts[] = {
+        {"Memo1", 11, false, "MS Sans Serif"},  {"Memo2", 11, false, "MS Sans Serif"},
+        {"Button1", 11, false, "MS Sans Serif"}, {"Edit7", 11, false, "MS Sans Serif"},
+        {"Label1", 16, true, "Times New Roman"}, {"Label11", 16, true, "Times New Roman"},
+    };
+    for (const FontCase &f : fonts) {
+        const QFont font = Find(Form1, QString::fromLatin1(f.control))->Handle()->font();
+        EXPECT_EQ(font.pixelSize(), f.pixels) << f.control;
+        EXPECT_EQ(font.bold(), f.bold) << f.control;
+        EXPECT_EQ(font.families().value(0), FontFallback(QString::fromLatin1(f.family))) << f.control;
+    }
+}
+
+TEST_F(LayoutTest, TabVisitsTheFieldsInNumberOrderThenTheButtonsAndInstructionBox)
+{
+    QWidget *window = Form1->Handle();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Form1->Edit1->Handle()->setFocus();
+    std::vector<QWidget *> expected;
+    for (int n = 2; n <= 11; ++n)
+        expected.push_back(Field(n)->Handle());
+    expected.push_back(Form1->Button1->Handle());
+    expected.push_back(Form1->Memo2->Handle());
+    expected.push_back(Form1->Button2->Handle());
+    expected.push_back(Form1->Edit1->Handle());
+    for (QWidget *next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_FALSE(Form1->Memo1->Handle()->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(LayoutTest, BothTextBoxesRefuseTyping)
+{
+    for (TMemo *memo : {Form1->Memo1, Form1->Memo2}) {
+        QTextEdit *box = MemoWidget(memo);
+        const QString before = box->toPlainText();
+        box->setFocus();
+        QTest::keyClicks(box, "abc");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(box->toPlainText(), before);
+    }
+}
+
+TEST_F(LayoutTest, TheWindowCannotGrowPastItsDesignAndShrinkingMovesNothing)
+{
+    QWidget *window = Form1->Handle();
+    window->resize(1000, 1000);
+    EXPECT_EQ(window->size(), QSize(525, 279));
+    window->resize(300, 150);
+    EXPECT_EQ(window->size(), QSize(300, 150));
+    for (const Bounds &b : designed)
+        EXPECT_EQ(Geometry(b.name), QRect(b.left, b.top, b.width, b.height)) << b.name;
+}
+
+TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)
+{
+    auto *area = static_cast<QScrollArea *>(Form1->ScrollBox1->Handle());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
+{
+    auto *field = static_cast<QLineEdit *>(Form1->Edit3->Handle());
+    field->setFocus();
+    TypeText(field, QString::fromUtf8("Zoë Œuvre Ωmega ŁĐ"));
+    EXPECT_EQ(Form1->Edit3->Text(), QString::fromUtf8("Zoë Œuvre Ωmega ŁĐ"));
+
+    // A megabyte on the clipboard goes in whole, letters outside Latin-1 too.
+    const QString megabyte = QString(1024 * 1024 - 1, QLatin1Char('a')) + QChar(0x263A);
+    QApplication::clipboard()->setText(megabyte);
+    auto *big = static_cast<QLineEdit *>(Form1->Edit4->Handle());
+    big->setFocus();
+    QTest::keyClick(big, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Form1->Edit4->Text().size(), megabyte.size());
+    EXPECT_TRUE(Form1->Edit4->Text() == megabyte);
+}

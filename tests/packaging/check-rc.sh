@@ -1,0 +1,94 @@
+#!/bin/sh
+# Builds the Windows resource script with MinGW windres and reads the result
+# back, so that a broken icon or version block shows up without a Windows
+# machine.  Usage: check-rc.sh [BUILD_DIR]   (default: build/ in the source tree)
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=${1:-"$ROOT/build"}
+RC="$ROOT/app/verolune.rc"
+WINDRES=${WINDRES:-x86_64-w64-mingw32-windres}
+
+fail() { echo "check-rc: FAIL: $*" >&2; exit 1; }
+
+command -v "$WINDRES" >/dev/null 2>&1 ||
+    fail "$WINDRES not found (apt-get install binutils-mingw-w64-x86-64)"
+[ -f "$RC" ] || fail "$RC is missing"
+
+# windres needs a C preprocessor; the MinGW compiler is not always installed,
+# the host one does the job since the script includes no Windows header.
+if command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
+    PP=x86_64-w64-mingw32-gcc
+else
+    PP=cpp
+fi
+command -v "$PP" >/dev/null 2>&1 || fail "no C preprocessor ($PP) found"
+
+mkdir -p "$BUILD"
+TMP=$(mktemp -d "$BUILD/check-rc.XXXXXX")
+trap 'rm -rf "$TMP"' EXIT INT TERM
+
+# Run from elsewhere: the icon path must resolve against the script's folder.
+cd "$TMP"
+"$WINDRES" --preprocessor="$PP" -i "$RC" -O res -o verolune.res ||
+    fail "windres could not compile $RC to .res"
+"$WINDRES" --preprocessor="$PP" -i "$RC" -O coff -o verolune.o ||
+    fail "windres could not compile $RC to an object file"
+"$WINDRES" -i verolune.res -O rc -o decompiled.rc ||
+    fail "windres could not read back verolune.res"
+
+errors=0
+bad() { echo "check-rc: FAIL: $*" >&2; errors=$((errors + 1)); }
+
+# The version resource must have the numeric id 1 or Windows ignores it.
+grep -q '^1 VERSIONINFO' decompiled.rc ||
+    bad "no VERSIONINFO resource with id 1"
+
+for field in FILEVERSION PRODUCTVERSION; do
+    got=$(sed -n "s/^ *$field *//p" decompiled.rc)
+    [ "$got" = "1, 0, 0, 0" ] || bad "$field is '$got', expected '1, 0, 0, 0'"
+done
+
+got=$(sed -n 's/^ *FILETYPE *//p' decompiled.rc)
+[ "$got" = "0x1" ] || bad "FILETYPE is '$got', expected 0x1 (application)"
+
+grep -qi 'BLOCK "0C0C04E4"' decompiled.rc ||
+    bad "no StringFileInfo block \"0C0C04E4\" (French (Canada), code page 1252)"
+
+got=$(sed -n 's/^ *VALUE "Translation", *//p' decompiled.rc)
+[ "$got" = "0xc0c, 1252" ] ||
+    bad "Translation is '$got', expected '0xc0c, 1252'"
+
+# Descriptive strings: all the usual keys, each with an empty value.
+for key in CompanyName FileDescription FileVersion InternalName \
+           LegalCopyright OriginalFilename ProductName ProductVersion; do
+    line=$(grep "VALUE \"$key\"," decompiled.rc || true)
+    [ -n "$line" ] || { bad "string \"$key\" is missing"; continue; }
+    echo "$line" | grep -q "VALUE \"$key\", \"\"\$" ||
+        bad "string \"$key\" should be empty: $line"
+done
+nonempty=$(grep 'VALUE "' decompiled.rc | grep -v 'VALUE "Translation"' |
+           grep -v ', ""$' || true)
+[ -z "$nonempty" ] || bad "non-empty string values: $nonempty"
+
+# Icon: group MAINICON with a single 32x32 image of at most 16 colours.
+# windres prints width, height, colour count as octal escapes.
+grep -q '^"MAINICON" 14 ' decompiled.rc || bad "no MAINICON group icon"
+entries=$(grep -c 'Element no' decompiled.rc || true)
+[ "$entries" = 1 ] || bad "MAINICON has $entries images, expected 1"
+entry=$(sed -n 's/^ *"\\\([0-7]*\)\\\([0-7]*\)\\\([0-7]*\)\\[0-7]*", *1, *\([0-9]*\),.*Element no 1.*/\1 \2 \3 \4/p' \
+        decompiled.rc)
+# shellcheck disable=SC2086 # split the four numbers on purpose
+set -- $entry
+if [ $# -ne 4 ]; then
+    bad "cannot read the MAINICON image entry"
+else
+    w=$((0$1)); h=$((0$2)); colours=$((0$3)); bits=$4
+    [ "$w" = 32 ] && [ "$h" = 32 ] || bad "icon is ${w}x${h}, expected 32x32"
+    [ "$bits" -le 4 ] && [ "$colours" -ge 1 ] && [ "$colours" -le 16 ] ||
+        bad "icon has $bits bits/pixel, $colours colours; expected at most 16"
+fi
+grep -q '^1 3 /\* RT_ICON \*/' decompiled.rc || bad "no RT_ICON image data"
+
+[ "$errors" -eq 0 ] || fail "$errors problem(s) in $RC"
+echo "check-rc: OK ($RC: version 1.0.0.0, fr-CA/1252, 32x32 icon)"

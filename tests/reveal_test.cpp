@@ -1,0 +1,125 @@
+// With all eleven fields filled, Suite plays the fourteen-message reveal.
+#include "support/Support.h"
+
+#include "app/Unit1.h"
+
+#include <QScreen>
+#include <QScrollArea>
+
+using namespace vcl;
+
+using Reveal = ProgramTest;
+
+namespace {
+
+// Spaces kept at both ends, a double quote, accents, and letters outside
+// Windows-1252 (Ω, Ł).
+const QString answers[11] = {
+    "7", " 12 ", "  Zoë ", "Ωmar", "Jean \"le Grand\"", "Łucja", "Ève", "La Vie en rose", "  Hallelujah",
+    "\"Quoi\"", "Ça plane pour moi ",
+};
+
+struct Expected {
+    QString caption;
+    QString icon;
+    QString text;
+};
+
+std::vector<Expected> Sequence()
+{
+    const QString &f2 = answers[1], &f3 = answers[2], &f4 = answers[3], &f5 = answers[4], &f6 = answers[5],
+                  &f7 = answers[6], &f8 = answers[7], &f9 = answers[8], &f10 = answers[9], &f11 = answers[10];
+    return {
+        {"Warning", "Warning", "Avant de voir les résultats faites un voeu réalisable!"},
+        {"Warning", "Warning", "Votre voeu est bien fait?"},
+        {"Warning", "Warning", "Vous êtes prêts???"},
+        {"Information", "Information", "Voici les résultats!"},
+        {"Verolune", "", "La personne que vous aimez est " + f3},
+        {"Verolune", "", "Vous aimez bien " + f7 + " mais sa ne peut pas marcher!"},
+        {"Verolune", "", "Vous avez à coeur le bien-être de " + f4 + " !"},
+        {"Verolune", "", f5 + " est une personne qui vous connait très bien!"},
+        {"Verolune", "", f6 + " est votre étoile chanceuse!"},
+        {"Verolune", "", "La chanson : \"" + f8 + "\" est la chanson qui vous match bien avec " + f3 + " !"},
+        {"Verolune", "", "\"" + f9 + "\" est celle qui va bien avec " + f7},
+        {"Verolune", "", "La chanson \"" + f10 + "\" est celle qui vous en dit le plus sur votre état d`esprit!"},
+        {"Verolune", "", "La chanson \"" + f11 + "\" est la chanson qui dit comment vous trouvez la vie!"},
+        {"Verolune", "", "Finalement, vous devez faire parvenir ce petit test à " + f2 +
+                             " personnes et votre voeu ce réalisera!!!"},
+    };
+}
+
+void FillAnswers()
+{
+    for (int n = 1; n <= 11; ++n)
+        Field(n)->Text = answers[n - 1];
+}
+
+} // namespace
+
+TEST_F(Reveal, FourteenDialogsInOrderWhicheverWayEachIsDismissed)
+{
+    FillAnswers();
+    const QString boxBefore = Form1->Memo2->Lines->Text();
+    const Dismiss ways[] = {Dismiss::Ok, Dismiss::Enter, Dismiss::Escape, Dismiss::CloseBox};
+    DialogAnswerer answerer([&](int index) { return ways[index % 4]; });
+    ClickSuite();
+
+    const std::vector<Expected> expected = Sequence();
+    ASSERT_EQ(answerer.seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(answerer.seen[i].caption, expected[i].caption) << "message " << i + 1;
+        EXPECT_EQ(answerer.seen[i].icon, expected[i].icon) << "message " << i + 1;
+        EXPECT_EQ(answerer.seen[i].text, expected[i].text) << "message " << i + 1;
+    }
+
+    // The reveal changes nothing and can be played again from the start.
+    for (int n = 1; n <= 11; ++n)
+        EXPECT_EQ(Field(n)->Text(), answers[n - 1]);
+    EXPECT_EQ(Form1->Memo2->Lines->Text(), boxBefore);
+    EXPECT_TRUE(Form1->Enabled());
+    ClickSuite();
+    ASSERT_EQ(answerer.seen.size(), 2 * expected.size());
+    EXPECT_EQ(answerer.seen[expected.size()].text, expected[0].text);
+    EXPECT_EQ(answerer.seen.back().text, expected.back().text);
+}
+
+TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
+{
+    const QRect screen = Form1->Handle()->screen()->geometry();
+    const QRect available = Form1->Handle()->screen()->availableGeometry();
+    QString words;
+    for (int i = 0; i < 3000; ++i)
+        words += QStringLiteral("mot%1 ").arg(i);
+    struct LongCase {
+        const char *name;
+        QString text;
+        bool scrolls;
+    };
+    const LongCase cases[] = {
+        {"a paragraph", words.left(1500), false},
+        {"thousands of words", words, true},
+        {"a megabyte", QString(1024 * 1024, QLatin1Char('m')), true},
+    };
+    for (const LongCase &c : cases) {
+        FillAnswers();
+        Field(3)->Text = c.text;
+        bool scrolls = false;
+        DialogAnswerer answerer;
+        answerer.onShown = [&](QWidget *dialog, SeenDialog &seen) {
+            if (seen.text.startsWith("La personne"))
+                scrolls = dialog->findChild<QScrollArea *>() != nullptr;
+        };
+        ClickSuite();
+        ASSERT_EQ(answerer.seen.size(), 14u) << c.name;
+        const SeenDialog &message = answerer.seen[4];
+        EXPECT_EQ(message.text, "La personne que vous aimez est " + c.text) << c.name;
+        EXPECT_EQ(scrolls, c.scrolls) << c.name;
+        // Wrapped at half the screen's width, plus the dialog's margins and
+        // scroll bar.
+        EXPECT_LE(message.frame.width(), screen.width() / 2 + 60) << c.name;
+        EXPECT_GT(message.frame.height(), 100) << c.name;
+        EXPECT_TRUE(available.contains(message.frame)) << c.name;
+        EXPECT_FALSE(message.okButton.isEmpty()) << c.name;
+        EXPECT_TRUE(message.frame.contains(message.okButton)) << c.name;
+    }
+}

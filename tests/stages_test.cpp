@@ -1,0 +1,62 @@
+// Suite walks the instruction box through its stages as fields are filled.
+#include "support/Support.h"
+
+#include "app/Unit1.h"
+
+using namespace vcl;
+
+namespace {
+
+const QString first = "À côté des numéros 1 et 2, écrivez \nn'importe quel \nnuméro de votre choix (0 à 9).\n"
+                      "Ensuite cliquez sur le bouton \"Suite\".";
+const QString ruleA = "Près de  3 et 7, inscrivez les noms de personnes du sexe opposé  (ou du même sexe si vous êtes "
+                      "gai).  Ne prenez pas d`avance ou le jeu ne tournera pas d`une bonne façon !";
+const QString ruleB = "Inscrivez le nom de n`importe qui  (comme des amis ou de la famille...) dans les 4e, 5e et 6e "
+                      "emplacements.  Ne trichez pas ou vous serez déçu.";
+const QString ruleC = "Inscrivez 4 titres de chansons à côté des 8e, 9e, 10e et 11e numéros.";
+
+struct Step {
+    std::vector<int> filled;
+    QString box;
+};
+
+struct StageCase {
+    const char *name;
+    std::vector<Step> steps;
+    QString filler = QStringLiteral("x");
+};
+
+const StageCase cases[] = {
+    {"AllEmptyChangesNothing", {{{}, first}}},
+    {"FieldsOneAndTwo", {{{1, 2}, ruleA}}},
+    {"NamesInThreeAndSeven", {{{1, 2, 3, 7}, ruleB}}},
+    {"FirstSevenFields", {{{1, 2, 3, 4, 5, 6, 7}, ruleC}}},
+    {"FieldSevenEmptyStopsAtA", {{{1, 2, 3, 4, 5, 6}, ruleA}}},
+    {"SongsWithoutNamesStopAtA", {{{1, 2, 8, 9, 10, 11}, ruleA}}},
+    {"FieldOneEmptyChangesNothing", {{{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, first}}},
+    {"FieldOneEmptiedLeavesTheLastText", {{{1, 2, 3, 7}, ruleB}, {{2, 3, 4, 5, 6, 7}, ruleB}}},
+    {"ASpaceCountsAsFilled", {{{1, 2, 3, 7}, ruleB}}, QStringLiteral(" ")},
+    {"EmptyingFieldFiveGoesBackToB", {{{1, 2, 3, 4, 5, 6, 7}, ruleC}, {{1, 2, 3, 4, 6, 7}, ruleB}}},
+    {"ClickingTwiceKeepsOneText", {{{1, 2, 3, 7}, ruleB}, {{1, 2, 3, 7}, ruleB}}},
+};
+
+} // namespace
+
+class Stages : public ProgramTest, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(Stages, InstructionBoxShowsTheFurthestStage)
+{
+    DialogAnswerer answerer;
+    for (const Step &step : GetParam().steps) {
+        FillFields(step.filled, GetParam().filler);
+        ClickSuite();
+        EXPECT_EQ(Form1->Memo2->Lines->Text(), step.box);
+        if (step.box != first) {
+            EXPECT_EQ(Form1->Memo2->Lines->Count(), 1);
+        }
+    }
+    EXPECT_TRUE(answerer.seen.empty()) << "no reveal before all eleven are filled";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fillings, Stages, ::testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
