@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vcl {
 
@@ -522,8 +524,41 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication()
 {
+    if (ownApp) {
+        // The toolkit is ending the process before the main loop returned, as
+        // it does when the display goes away; nothing can be freed safely
+        // without it any more.
+        std::fputs("verolune: the connection to the display was lost; the program ends.\n", stderr);
+        std::_Exit(1);
+    }
     Shutdown();
 }
+
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+bool startingToolkit = false;
+
+// The toolkit aborts on what it cannot recover from; end with a message and
+// an exit code instead of a crash.
+void ReportToolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (toolkitHandler)
+            toolkitHandler(type, context, message);
+        return;
+    }
+    if (startingToolkit) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "verolune: no window can be opened: no display could be reached (DISPLAY=%s).\n",
+                     display.isEmpty() ? "not set" : display.constData());
+    }
+    std::fprintf(stderr, "verolune: %s\n", qUtf8Printable(message));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 void TApplication::Initialize()
 {
@@ -534,10 +569,13 @@ void TApplication::Initialize()
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        toolkitHandler = qInstallMessageHandler(ReportToolkitMessage);
         static int argc = 1;
         static char name[] = "verolune";
         static char *argv[] = {name, nullptr};
+        startingToolkit = true;
         ownApp = std::make_unique<QApplication>(argc, argv);
+        startingToolkit = false;
     }
     QCoreApplication::setApplicationName(QStringLiteral("Verolune"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));

@@ -55,19 +55,30 @@ QColor ToQColor(TColor color)
 
 String FontFallback(const String &family)
 {
-    // Faces of the same kind and, for the two standard ones, the same metrics,
-    // from fonts-liberation and fonts-blankenburg.
-    static const std::map<QString, QString> standIns = {
-        {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("Excalibur Logotype"), QStringLiteral("Blankenburg_UNZ1A")},
+    // Faces of the same kind and, for the two standard ones, the same metrics.
+    struct StandIn {
+        const char *face;
+        const char *package;
+    };
+    static const std::map<QString, StandIn> standIns = {
+        {QStringLiteral("MS Sans Serif"), {"Liberation Sans", "fonts-liberation"}},
+        {QStringLiteral("Times New Roman"), {"Liberation Serif", "fonts-liberation"}},
+        {QStringLiteral("Excalibur Logotype"), {"Blankenburg_UNZ1A", "fonts-blankenburg"}},
     };
     static std::map<QString, QString> resolved;
     auto known = resolved.find(family);
     if (known != resolved.end())
         return known->second;
     auto standIn = standIns.find(family);
-    QString face = standIn == standIns.end() || QFontDatabase::hasFamily(family) ? family : standIn->second;
+    QString face = family;
+    if (standIn != standIns.end() && !QFontDatabase::hasFamily(family)) {
+        face = QString::fromLatin1(standIn->second.face);
+        // Any other face would change how the windows look and wrap.
+        if (!QFontDatabase::hasFamily(face))
+            throw Exception(QStringLiteral("neither the font \"%1\" nor \"%2\", which stands in for it, is "
+                                           "installed (Debian package %3)")
+                                .arg(family, face, QString::fromLatin1(standIn->second.package)));
+    }
     resolved.emplace(family, face);
     return face;
 }
