@@ -8,7 +8,7 @@ int main()
 {
     try {
         return VeroluneMain();
-    } catch (const vcl::Exception &error) {
+    } catch (const std::exception &error) {
         // A window that cannot be built stops the program before it shows.
         std::fprintf(stderr, "verolune: %s\n", error.what());
         vcl::Application->Shutdown();

@@ -45,6 +45,12 @@ TScrollBox::TScrollBox(TComponent *AOwner) : TWinControl(AOwner, new ScrollArea)
     UpdateRanges();
 }
 
+TScrollBox::~TScrollBox()
+{
+    // The area outlives this part of the object while it is torn down.
+    static_cast<ScrollArea *>(widget.data())->box = nullptr;
+}
+
 QScrollArea *TScrollBox::area() const
 {
     return static_cast<QScrollArea *>(widget.data());
@@ -117,7 +123,10 @@ TForm::TForm(TComponent *AOwner) : TWinControl(AOwner, new FormWidget)
     ApplyWindowFlags();
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    static_cast<FormWidget *>(widget.data())->form = nullptr;
+}
 
 String TForm::GetCaption() const
 {

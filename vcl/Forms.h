@@ -61,6 +61,7 @@ class TScrollBox : public TWinControl {
 public:
     static constexpr const char *StaticClassName = "TScrollBox";
     explicit TScrollBox(TComponent *AOwner);
+    ~TScrollBox() override;
 
     QWidget *ClientWidget() const override { return content; }
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
