@@ -136,6 +136,9 @@ bool TControl::ReadProperty(const String &name, const TLayoutValue &value)
         tabOrder = value.ToInteger(0);
     else if (name == QLatin1String("TabStop"))
         SetTabStop(value.ToBoolean());
+    else if (name == QLatin1String("AccessibleName"))
+        // What a screen reader calls a control that no label names.
+        widget->setAccessibleName(value.ToString());
     else if (name == QLatin1String("Color")) {
         TColor parsed;
         if (!IdentToColor(value.ToIdentifier(), parsed))

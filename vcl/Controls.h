@@ -78,6 +78,8 @@ private:
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
+    // Owned controls leave the list of children while it still exists.
+    ~TWinControl() override { DestroyComponents(); }
 
     // Where children's widgets go; their coordinates are relative to it.
     virtual QWidget *ClientWidget() const { return widget; }

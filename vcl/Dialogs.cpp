@@ -3,10 +3,13 @@
 #include "Forms.h"
 #include "MessageForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vcl {
 
@@ -30,25 +34,13 @@ namespace {
 // the lines in view are drawn.
 class MessageText : public QWidget {
 public:
-    MessageText(const String &text, int maxWidth) : layout(Displayed(text), font())
+    MessageText(const String &text, int maxWidth) : shown(Displayed(text))
     {
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
         const QFontMetricsF metrics(font());
         lineHeight = metrics.height();
-        qreal widest = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(maxWidth);
-            line.setPosition(QPointF(0, lineHeight * (layout.lineCount() - 1)));
-            widest = std::max(widest, line.naturalTextWidth());
-        }
-        layout.endLayout();
-        natural = QSize(int(std::ceil(widest)), int(std::ceil(lineHeight * layout.lineCount())));
-        setFixedSize(natural);
+        ascent = metrics.ascent();
+        const qreal widest = shown.size() > exactLimit ? BreakByAdvances(metrics, maxWidth) : BreakByLayout(maxWidth);
+        setFixedSize(int(std::ceil(widest)), int(std::ceil(lineHeight * LineCount())));
     }
 
 protected:
@@ -58,42 +50,101 @@ protected:
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect area = event->rect();
         const int first = std::max(0, int(area.top() / lineHeight));
-        const int last = std::min(layout.lineCount() - 1, int(area.bottom() / lineHeight));
-        for (int i = first; i <= last; ++i)
-            layout.lineAt(i).draw(&painter, QPointF(0, 0));
+        const int last = std::min(LineCount() - 1, int(area.bottom() / lineHeight));
+        for (int i = first; i <= last; ++i) {
+            if (lines.empty())
+                layout.lineAt(i).draw(&painter, QPointF(0, 0));
+            else
+                painter.drawText(QPointF(0, i * lineHeight + ascent), shown.mid(lines[i].first, lines[i].second));
+        }
     }
 
 private:
-    static QString Displayed(const QString &text)
+    // Up to this length the toolkit lays the text out with full typography.
+    // Beyond it, its search for word ends, run again for every line, grows
+    // with the square of a long word; lines are then broken from cached
+    // character widths instead, which takes a few milliseconds a megabyte.
+    static constexpr qsizetype exactLimit = 10000;
+
+    int LineCount() const { return lines.empty() ? layout.lineCount() : int(lines.size()); }
+
+    qreal BreakByLayout(int width)
     {
-        // Line feeds become the separators the layout breaks at. Within a run
-        // of letters far longer than any line, the layout looks for a word end
-        // again for every line it fills, which takes seconds for a megabyte;
-        // invisible break points every few letters keep that short.
-        constexpr qsizetype longRun = 256, step = 32;
-        QString shown;
-        shown.reserve(text.size() + text.size() / step);
-        qsizetype run = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                continue;
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-                shown += QChar::LineSeparator;
-                run = 0;
-                continue;
-            }
-            run = c.isSpace() ? 0 : run + 1;
-            if (run > longRun && run % step == 1 && !c.isLowSurrogate())
-                shown += QChar(0x200B);
-            shown += c;
+        layout.setText(shown);
+        layout.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        qreal widest = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, lineHeight * (layout.lineCount() - 1)));
+            widest = std::max(widest, line.naturalTextWidth());
         }
-        return shown;
+        layout.endLayout();
+        return widest;
     }
 
+    qreal BreakByAdvances(const QFontMetricsF &metrics, qreal width)
+    {
+        QHash<char32_t, qreal> advances;
+        qsizetype start = 0, lastBreak = -1;
+        qreal x = 0, xAtBreak = 0;
+        auto endLine = [&](qsizetype end) {
+            lines.emplace_back(start, end - start);
+            start = end;
+        };
+        for (qsizetype i = 0; i < shown.size();) {
+            const QChar c = shown[i];
+            if (c == QChar::LineSeparator) {
+                endLine(i);
+                start = ++i;
+                x = 0;
+                lastBreak = -1;
+                continue;
+            }
+            const qsizetype n = c.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate() ? 2 : 1;
+            const char32_t key = n == 2 ? QChar::surrogateToUcs4(c, shown[i + 1]) : c.unicode();
+            auto known = advances.constFind(key);
+            const qreal w = known != advances.constEnd() ? *known : *advances.insert(key, metrics.horizontalAdvance(shown.mid(i, n)));
+            // Spaces may hang past the edge; marks stay with their letter.
+            if (!c.isSpace() && !c.isMark() && x + w > width && i > start) {
+                if (lastBreak > start) {
+                    endLine(lastBreak);
+                    x -= xAtBreak;
+                } else {
+                    endLine(i);
+                    x = 0;
+                }
+                lastBreak = -1;
+            }
+            x += w;
+            i += n;
+            if (c.isSpace()) {
+                lastBreak = i;
+                xAtBreak = x;
+            }
+        }
+        endLine(shown.size());
+        return lines.size() > 1 ? width : x;
+    }
+
+    static QString Displayed(QString text)
+    {
+        // Lines end only at line separators, for the layout and for us.
+        text.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+        return text;
+    }
+
+    QString shown;
     QTextLayout layout;
+    std::vector<std::pair<qsizetype, qsizetype>> lines;
     qreal lineHeight = 1;
-    QSize natural;
+    qreal ascent = 0;
 };
 
 class MessageForm : public QDialog {
@@ -227,10 +278,24 @@ private:
     String text;
 };
 
+// Screen readers speak an alert's caption and text as soon as it shows, as
+// they do for the toolkit's own message boxes; plain widgets would be
+// anonymous panes to them.
+QAccessibleInterface *MessageAccessible(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<MessageForm *>(object))
+        return new QAccessibleWidget(form, QAccessible::AlertMessage);
+    if (auto *body = dynamic_cast<MessageText *>(object))
+        return new QAccessibleWidget(body, QAccessible::StaticText);
+    return nullptr;
+}
+
 } // namespace
 
 void ShowMessageForm(const String &caption, const String &text, TMessageIcon icon)
 {
+    static const bool accessible = (QAccessible::installFactory(MessageAccessible), true);
+    Q_UNUSED(accessible);
     MessageForm form(caption, text, icon);
     form.exec();
 }
