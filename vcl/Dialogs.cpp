@@ -206,7 +206,10 @@ public:
             body->setParent(this);
         }
         const int contentHeight = std::max(iconSize, textHeight);
-        const int width = std::max(textLeft + textWidth + margin, button.width() + 2 * margin);
+        // Wide enough that the window manager need not shorten the caption,
+        // with room for its buttons.
+        const int captionWidth = fontMetrics().horizontalAdvance(caption) + px(120);
+        const int width = std::max({textLeft + textWidth + margin, button.width() + 2 * margin, captionWidth});
         const int height = margin + contentHeight + fixedHeight - margin;
         shown->setGeometry(textLeft, margin, textWidth, textHeight);
         ok->setGeometry((width - button.width()) / 2, height - margin - button.height(), button.width(),

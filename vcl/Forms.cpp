@@ -3,6 +3,8 @@
 #include "LayoutReader.h"
 #include "MessageForm.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -115,8 +117,22 @@ protected:
     }
 };
 
+namespace {
+
+// Screen readers expect windows, not anonymous panes.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<FormWidget *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner, new FormWidget)
 {
+    static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
+    Q_UNUSED(accessible);
     static_cast<FormWidget *>(widget.data())->form = this;
     color = clBtnFace;
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -335,6 +351,10 @@ bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
         if (!QFile::exists(path) || icon.isNull())
             TLayoutValue::Throw(QStringLiteral("no icon '%1' is embedded in the program").arg(value.text));
         widget->setWindowIcon(icon);
+        // The first window's icon is the program's, which its dialogs and
+        // other windows show too.
+        if (QGuiApplication::windowIcon().isNull())
+            QGuiApplication::setWindowIcon(icon);
     } else if (name == QLatin1String("Visible"))
         Visible = value.ToBoolean();
     else

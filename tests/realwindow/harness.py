@@ -1,0 +1,475 @@
+"""The program in a real window system, driven and read from outside.
+
+Each session has its own X server (Xvfb, display number picked by the server
+itself so sessions run side by side), openbox as window manager, and a
+private D-Bus session with its accessibility bus. Everything started is ended
+when the session ends, whether the scenario passed or not.
+
+Run with Debian's /usr/bin/python3: pyatspi exists only for it.
+"""
+
+import ctypes
+import os
+import queue
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+SCREEN = (1024, 768)
+# Bound on each helper's start; generous, as a loaded machine starts slowly.
+STARTING = 45
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, expected, seen):
+    if not condition:
+        raise Failure(f"expected {expected}; saw {seen}")
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _own_group_dying_with_parent():
+    # Runs between fork and exec, so it only makes two system calls. A test
+    # killed from outside must not leave X servers behind.
+    PR_SET_PDEATHSIG = 1
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    os.setsid()
+
+
+def _missing(args, error):
+    return Failure(f"expected {args[0]} to run; {error} (tools/install-deps test installs the tools)")
+
+
+def _run(args, env, timeout=20):
+    try:
+        done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+    except OSError as error:
+        raise _missing(args, error)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"expected {' '.join(args)} to finish within {timeout} s; it did not")
+    if done.returncode != 0:
+        raise Failure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
+    return done.stdout
+
+
+class Session:
+    """Xvfb + openbox + the program; use with `with`."""
+
+    def __init__(self, program, xwin, name, shots):
+        self.program = program
+        self.xwin = xwin
+        self.shots = os.path.join(shots, name)
+        self.dir = tempfile.mkdtemp(prefix=f"verolune-{name}-")
+        self.processes = []  # (label, Popen), ended in reverse order
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.dir,
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
+            "XDG_DATA_HOME": os.path.join(self.dir, "data"),
+            "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
+            "LANG": "C.UTF-8",
+        }
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        self.events = queue.Queue()  # (what, window, name) from xwin watch
+        self.seen = []  # every such event so far
+        self.app = None
+        self.pumping = False
+        self.heard = []  # accessibility events, see listen()
+        self.shot_number = 0
+
+    # ----------------------------------------------------------- start, end
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            openbox = self._start("openbox", ["openbox", "--sm-disable"])
+
+            def managing():
+                expect(openbox.poll() is None, "openbox to keep running", f"it ended with {openbox.returncode}")
+                try:
+                    return "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK")
+                except Failure:
+                    return False  # the server may still be refusing clients
+
+            self.wait_for("openbox to manage the screen", managing, STARTING)
+            self._start_watch()
+            self._start_bus()
+        except BaseException:
+            self.dump_logs()
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        if kind is not None:
+            self.dump_logs()
+        self.close()
+        return False
+
+    def _start(self, label, args, env=None, **options):
+        log = open(os.path.join(self.dir, f"{label}.log"), "w")
+        try:
+            process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
+                                       stdout=options.pop("stdout", log), stderr=log,
+                                       preexec_fn=_own_group_dying_with_parent, **options)
+        except OSError as error:
+            raise _missing(args, error)
+        self.processes.append((label, process))
+        return process
+
+    def _start_x(self):
+        read, write = os.pipe()
+        self._start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                             "-nolisten", "tcp", "-dpi", "96"], pass_fds=(write,))
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + STARTING
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read], [], [], left)[0]:
+                raise Failure(f"expected Xvfb to report its display within {STARTING} s; it did not")
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise Failure("expected Xvfb to start; it ended (see Xvfb.log)")
+            number += chunk
+        os.close(read)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def _start_watch(self):
+        watch = self._start("xwin", [self.xwin, "watch"], stdout=subprocess.PIPE, text=True, bufsize=1)
+        ready = threading.Event()
+
+        def read():
+            for line in watch.stdout:
+                parts = line.rstrip("\n").split(" ", 2)
+                if parts == ["ready"]:
+                    ready.set()
+                elif parts == ["mark"]:
+                    self.events.put(("mark", 0, ""))
+                elif len(parts) >= 2:
+                    self.events.put((parts[0], int(parts[1], 16), parts[2] if len(parts) > 2 else ""))
+
+        threading.Thread(target=read, daemon=True).start()
+        if not ready.wait(STARTING):
+            raise Failure(f"expected the map watcher to start within {STARTING} s; it did not")
+
+    def _start_bus(self):
+        # A private session bus, so the program never reaches another one.
+        bus = self._start("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE, text=True)
+        ready, _, _ = select.select([bus.stdout], [], [], STARTING)
+        address = bus.stdout.readline().strip() if ready else ""
+        if not address:
+            raise Failure("expected dbus-daemon to print its address; it printed nothing")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._start("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        # pyatspi finds the buses through these when it is first imported.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        self.wait_for("the accessibility bus", self._a11y_bus_up, STARTING)
+
+    def _a11y_bus_up(self):
+        done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                               "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=10)
+        return done.returncode == 0 and "unix:" in done.stdout
+
+    def start_program(self):
+        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.program_process = self._start("verolune", [self.program], env=env)
+        return self.program_process
+
+    def close(self):
+        # Each helper leads its own process group, with whatever it started
+        # (the accessibility bus launcher starts a bus and a registry).
+        for label, process in reversed(self.processes):
+            for sent in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(process.pid, sent)
+                except ProcessLookupError:
+                    pass
+                try:
+                    process.wait(5)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+            try:
+                os.killpg(process.pid, signal.SIGKILL)  # what outlived its leader
+            except ProcessLookupError:
+                pass
+        self.processes.clear()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def dump_logs(self):
+        for label in ("verolune", "Xvfb", "openbox", "dbus", "at-spi"):
+            path = os.path.join(self.dir, f"{label}.log")
+            if os.path.exists(path):
+                text = open(path, errors="replace").read().strip()
+                if text:
+                    print(f"--- {label} output ---\n{text[-4000:]}")
+        print("--- windows mapped and unmapped, in order ---")
+        for what, window, name in self.seen:
+            print(f"{what} 0x{window:x} {name}")
+
+    # --------------------------------------------------------------- waiting
+
+    def pump(self):
+        """Lets accessibility events arrive."""
+        if self.pumping:
+            from gi.repository import GLib
+
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+
+    def wait_for(self, what, condition, timeout=20):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.pump()
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"expected {what} within {timeout} s; it did not happen")
+            time.sleep(0.03)
+
+    def next_window_event(self, what, timeout=20):
+        """The next map or unmap the watcher saw, as (what, window, name)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.pump()
+            try:
+                event = self.events.get(timeout=0.03)
+            except queue.Empty:
+                if time.monotonic() > deadline:
+                    raise Failure(f"expected {what} within {timeout} s; no window was mapped or unmapped")
+                continue
+            self.seen.append(event)
+            return event
+
+    def catch_up(self):
+        """Takes in every map and unmap the server has done so far."""
+        _run([self.xwin, "mark"], self.env)
+        while self.next_window_event("the map watcher to catch up")[0] != "mark":
+            pass
+
+    def wait_mapped(self, caption, timeout=20):
+        """Waits for the next window to be mapped; fails if it is not `caption`."""
+        while True:
+            what, window, name = self.next_window_event(f"a window '{caption}' to be mapped", timeout)
+            if what == "map":
+                expect(name == caption, f"the next window mapped to be '{caption}'", f"'{name}'")
+                return window
+
+    def wait_unmapped(self, window, what, timeout=20):
+        while True:
+            kind, seen, name = self.next_window_event(f"{what} to go away", timeout)
+            expect(kind != "map", f"{what} (0x{window:x}) to go away before another window shows",
+                   f"'{name}' mapped")
+            if seen == window:
+                return
+
+    def wait_exit(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while self.program_process.poll() is None:
+            if time.monotonic() > deadline:
+                raise Failure(f"expected the program to end within {timeout} s; it is still running")
+            self.pump()
+            time.sleep(0.03)
+        return self.program_process.returncode
+
+    # ------------------------------------------------------ reading windows
+
+    def xprop(self, window, prop):
+        where = ["-root"] if window == "root" else ["-id", str(window)]
+        return _run(["xprop", *where, prop], self.env).strip()
+
+    def xprop_root(self, prop):
+        return self.xprop("root", prop)
+
+    def window_list(self, prop):
+        """A root property holding windows, e.g. _NET_CLIENT_LIST_STACKING, bottom to top."""
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.xprop_root(prop))]
+
+    def cardinals(self, window, prop):
+        text = self.xprop(window, prop)
+        expect("=" in text, f"window {window} to carry {prop}", text)
+        return [int(v, 0) for v in text.split("=", 1)[1].replace(" ", "").split(",")]
+
+    def geometry(self, window):
+        """Client area: absolute x, y, width, height."""
+        text = _run(["xwininfo", "-id", str(window)], self.env)
+        found = re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", text, re.M)
+        values = {key: int(value) for key, value in found}
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+    def frame_extents(self, window):
+        """left, right, top, bottom, as the window manager added them."""
+        return self.wait_for(f"the window manager to frame 0x{window:x}",
+                             lambda: "=" in self.xprop(window, "_NET_FRAME_EXTENTS")
+                             and self.cardinals(window, "_NET_FRAME_EXTENTS"), 10)
+
+    def frame_position(self, window):
+        x, y, _, _ = self.geometry(window)
+        left, _, top, _ = self.frame_extents(window)
+        return (x - left, y - top)
+
+    def active_window(self):
+        found = re.findall(r"0x[0-9a-f]+", self.xprop_root("_NET_ACTIVE_WINDOW"))
+        return int(found[0], 16) if found else 0
+
+    def settle(self):
+        """Returns once the window manager has handled all that came before.
+
+        The window manager works through its events in order, so once it has
+        answered a request sent now, what was sent earlier has been handled:
+        a way to await the absence of an effect."""
+        count = self.cardinals("root", "_NET_NUMBER_OF_DESKTOPS")[0]
+        wanted = count + 1 if count < 8 else count - 1
+        self.xdotool("set_num_desktops", wanted)
+        self.wait_for("the window manager to answer", lambda: self.cardinals("root", "_NET_NUMBER_OF_DESKTOPS")
+                      == [wanted], 10)
+
+    # ------------------------------------------------------------- driving
+
+    def xdotool(self, *args):
+        _run(["xdotool", *map(str, args)], self.env)
+
+    def activate(self, window):
+        """Makes `window` the one keys go to, the way a click on it would."""
+        if self.active_window() != window:
+            self.xdotool("windowactivate", window)
+        self.wait_for(f"window 0x{window:x} to become active", lambda: self.active_window() == window, 10)
+
+    def key(self, window, key):
+        self.activate(window)
+        self.xdotool("key", key)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+        self.xdotool("click", 1)
+
+    def close_by_window_manager(self, window):
+        """What openbox's close button does: the window manager is asked to
+        close the window, and sends it WM_DELETE_WINDOW."""
+        _run([self.xwin, "close", hex(window)], self.env)
+
+    def send_delete(self, window):
+        """WM_DELETE_WINDOW straight to the window, as any window system's close."""
+        _run([self.xwin, "delete", hex(window)], self.env)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 30, text)
+
+    def screenshot(self, stage):
+        self.shot_number += 1
+        path = os.path.join(self.shots, f"{self.shot_number:02d}-{stage}.png")
+        _run(["import", "-window", "root", path], self.env, timeout=30)
+        return path
+
+    # -------------------------------------------------------- accessibility
+
+    def atspi(self):
+        """pyatspi; from the first call on, waits let its events in."""
+        import pyatspi
+
+        self.pumping = True
+        return pyatspi
+
+    def accessible_app(self):
+        """The program in the accessibility tree, waiting for it to appear."""
+        if self.app is None:
+            pyatspi = self.atspi()
+
+            def find():
+                desktop = pyatspi.Registry.getDesktop(0)
+                for child in children(desktop):
+                    if child.name == "Verolune":
+                        return child
+                return None
+
+            self.app = self.wait_for("the program to appear in the accessibility tree", find, STARTING)
+        return self.app
+
+    def listen(self, *kinds):
+        """Notes accessibility events of `kinds` in self.heard as (type, role, name, text)."""
+        pyatspi = self.atspi()
+
+        def heard(event):
+            try:
+                self.heard.append((event.type, event.source.getRoleName(), event.source.name, event.any_data))
+            except Exception:
+                pass  # its object is gone already, as a closed dialog's are
+
+        pyatspi.Registry.registerEventListener(heard, *kinds)
+
+    def window_accessible(self, roles, name, timeout=20):
+        """The program's showing top-level window named `name`, of one of `roles`."""
+        app = self.accessible_app()
+        return self.wait_for(f"a showing window ({' or '.join(roles)}) named '{name}' in the accessibility tree",
+                             lambda: next((w for w in children(app) if w.getRoleName() in roles and w.name == name
+                                           and has_state(w, "showing")), None), timeout)
+
+
+def children(accessible):
+    result = []
+    for i in range(accessible.childCount):
+        try:
+            child = accessible.getChildAtIndex(i)
+        except Exception:
+            continue  # gone while we looked
+        if child is not None:
+            result.append(child)
+    return result
+
+
+def descendants(accessible, role=None):
+    found = []
+    for child in children(accessible):
+        if role is None or child.getRoleName() == role:
+            found.append(child)
+        found.extend(descendants(child, role))
+    return found
+
+
+def named(accessible, role, name):
+    """The one descendant of `role` named `name`."""
+    matches = [a for a in descendants(accessible, role) if a.name == name]
+    expect(len(matches) == 1, f"one {role} named '{name}'", f"{len(matches)}")
+    return matches[0]
+
+
+def has_state(accessible, state):
+    import pyatspi
+
+    return state in {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def centre(accessible):
+    import pyatspi
+
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x + box.width // 2, box.y + box.height // 2)
+
+
+def press(accessible):
+    """What a screen reader's "activate" does."""
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    expect("Press" in names, f"'{accessible.name}' to offer the Press action", names)
+    action.doAction(names.index("Press"))

@@ -1,0 +1,418 @@
+"""The program as a person meets it, in a real X server with a window manager.
+
+    /usr/bin/python3 scenarios.py NAME --program build/verolune --xwin build/.../xwin --shots build/screenshots
+
+Each NAME is one CTest test; see SCENARIOS at the end. Screenshots of each
+stage go to SHOTS/NAME/.
+"""
+
+import argparse
+import functools
+import signal
+import sys
+import time
+
+import harness
+from harness import Failure, centre, children, descendants, expect, has_state, named, press, text_of
+
+# The whole scenario, start to end, stays under CTest's limit so that the
+# session still ends its X server itself.
+SCENARIO_LIMIT = 100
+
+NOTICE = "SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez sauf le programme lui-même!"
+TEST_WINDOW = "Verolune!"
+ABOUT_WINDOW = "À Propos de...."
+ABOUT_FRAME_AT = (203, 167)
+CLIENT_SIZE = (525, 279)
+# Qt exposes a plain top-level widget as a filler; a frame is what screen
+# readers expect of a window, and either is accepted.
+FORM_ROLES = ("frame", "filler")
+
+INSTRUCTIONS = [
+    # (fields filled before Suite, what the instruction box then says)
+    ((), "À côté des numéros 1 et 2, écrivez \nn'importe quel \nnuméro de votre choix (0 à 9).\n"
+         "Ensuite cliquez sur le bouton \"Suite\"."),
+    ((1, 2), "Près de  3 et 7, inscrivez les noms de personnes du sexe opposé  (ou du même sexe si vous êtes "
+             "gai).  Ne prenez pas d`avance ou le jeu ne tournera pas d`une bonne façon !"),
+    ((3, 7), "Inscrivez le nom de n`importe qui  (comme des amis ou de la famille...) dans les 4e, 5e et 6e "
+             "emplacements.  Ne trichez pas ou vous serez déçu."),
+    ((4, 5, 6), "Inscrivez 4 titres de chansons à côté des 8e, 9e, 10e et 11e numéros."),
+]
+LAST_FIELDS = (8, 9, 10, 11)
+
+# Typed with xdotool, so ASCII only (see NOTES).
+TYPED = {1: "7", 2: "3", 3: "Marie", 4: "Paul", 5: "Julie", 6: "Luc", 7: "Sophie",
+         8: "Yesterday", 9: "Imagine", 10: "Let It Be", 11: "Respect"}
+# Given through the accessibility interface, which carries any letter.
+SPOKEN = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
+          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+
+
+def reveal(a):
+    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
+    return [
+        ("Warning", "Warning", "Avant de voir les résultats faites un voeu réalisable!"),
+        ("Warning", "Warning", "Votre voeu est bien fait?"),
+        ("Warning", "Warning", "Vous êtes prêts???"),
+        ("Information", "Information", "Voici les résultats!"),
+        ("Verolune", None, f"La personne que vous aimez est {a[3]}"),
+        ("Verolune", None, f"Vous aimez bien {a[7]} mais sa ne peut pas marcher!"),
+        ("Verolune", None, f"Vous avez à coeur le bien-être de {a[4]} !"),
+        ("Verolune", None, f"{a[5]} est une personne qui vous connait très bien!"),
+        ("Verolune", None, f"{a[6]} est votre étoile chanceuse!"),
+        ("Verolune", None, f"La chanson : \"{a[8]}\" est la chanson qui vous match bien avec {a[3]} !"),
+        ("Verolune", None, f"\"{a[9]}\" est celle qui va bien avec {a[7]}"),
+        ("Verolune", None, f"La chanson \"{a[10]}\" est celle qui vous en dit le plus sur votre état d`esprit!"),
+        ("Verolune", None, f"La chanson \"{a[11]}\" est la chanson qui dit comment vous trouvez la vie!"),
+        ("Verolune", None, f"Finalement, vous devez faire parvenir ce petit test à {a[2]} personnes et votre voeu ce "
+                           "réalisera!!!"),
+    ]
+
+
+# ------------------------------------------------------------------ helpers
+
+def start_to_test_window(s):
+    """Starts the program, answers the notice with Return; returns the test window."""
+    s.start_program()
+    notice = s.wait_mapped("Information")
+    s.screenshot("notice")
+    s.key(notice, "Return")
+    s.wait_unmapped(notice, "the start-up notice")
+    window = s.wait_mapped(TEST_WINDOW)
+    s.frame_extents(window)  # framed, so placed
+    return window
+
+
+def test_window_parts(s):
+    form = s.window_accessible(FORM_ROLES, TEST_WINDOW)
+    fields = {int(f.name[:-1]): f for f in descendants(form, "text") if f.name.endswith(".")}
+    expect(sorted(fields) == list(range(1, 12)), "fields named '1.' to '11.'", sorted(f"{n}." for n in fields))
+    return form, fields
+
+
+def instruction_box(form):
+    return named(form, "text", "Consignes")
+
+
+def await_instruction(s, box, text, what):
+    s.wait_for(f"the instruction box to say {what}", lambda: text_of(box) == text, 20)
+
+
+def type_answers(s, fields, numbers):
+    """Clicks into each field and types its answer, as a person would."""
+    for number in numbers:
+        s.click(*centre(fields[number]))
+        s.type_text(TYPED[number])
+        s.wait_for(f"field {number}. to hold the typed '{TYPED[number]}'",
+                   lambda: text_of(fields[number]) == TYPED[number], 10)
+
+
+def give_answers(s, fields, numbers):
+    """Puts each answer into its field through the accessibility interface."""
+    for number in numbers:
+        fields[number].queryEditableText().insertText(0, SPOKEN[number], len(SPOKEN[number]))
+        s.wait_for(f"field {number}. to hold '{SPOKEN[number]}'", lambda: text_of(fields[number]) == SPOKEN[number])
+
+
+def await_alert(s, index, caption, text):
+    """Reveal dialog `index` as an alert; an earlier one may linger in the tree a moment."""
+    app = s.accessible_app()
+
+    def alerts():
+        return [a for a in children(app) if a.getRoleName() == "alert" and has_state(a, "showing")]
+
+    try:
+        return s.wait_for(f"dialog {index + 1}", lambda: next(
+            (a for a in alerts() if a.name == caption and a.description == text), None))
+    except Failure:
+        raise Failure(f"expected dialog {index + 1} as an alert '{caption}' saying '{text}'; "
+                      f"saw {[(a.name, a.description) for a in alerts()]}")
+
+
+def await_announced(s, text, what):
+    """An accessibility event saying the instruction box now reads `text`."""
+    def announced():
+        return any(kind.startswith("object:text-changed:insert") and name == "Consignes" and data == text
+                   for kind, role, name, data in s.heard)
+
+    try:
+        s.wait_for(f"the instruction box to announce {what}", announced, 20)
+    except Failure:
+        heard = [(kind, name, str(data)[:60]) for kind, role, name, data in s.heard if "text-changed" in kind]
+        raise Failure(f"expected a text-changed:insert event from the instruction box 'Consignes' with {what}; "
+                      f"heard {heard}")
+
+
+def check_about_window(s, about, form_window):
+    frame = s.frame_position(about)
+    expect(frame == ABOUT_FRAME_AT, f"the About window's frame at {ABOUT_FRAME_AT} (client position from xwininfo "
+           "less the left and top _NET_FRAME_EXTENTS)", frame)
+
+    def about_above():
+        stacking = s.window_list("_NET_CLIENT_LIST_STACKING")
+        return form_window in stacking and about in stacking and stacking.index(about) > stacking.index(form_window)
+
+    expect(about_above(), "the About window above the test window in _NET_CLIENT_LIST_STACKING (bottom to top)",
+           s.xprop_root("_NET_CLIENT_LIST_STACKING"))
+    # A click on the test window's caption raises it, unless the About window
+    # stays on top. The caption's right end is clear of the About window and
+    # of the caption buttons.
+    x, y, width, _ = s.geometry(form_window)
+    _, _, top, _ = s.frame_extents(form_window)
+    s.click(x + width - 100, y - top // 2)
+    s.settle()
+    expect(about_above(), "the About window still above the test window after the test window was raised",
+           s.xprop_root("_NET_CLIENT_LIST_STACKING"))
+    expect("_NET_WM_STATE_ABOVE" in s.xprop(about, "_NET_WM_STATE"), "the About window to stay on top",
+           s.xprop(about, "_NET_WM_STATE"))
+
+
+def await_exit_zero(s, after):
+    code = s.wait_exit(20)
+    expect(code == 0, f"exit code 0 after {after}", code)
+
+
+# ---------------------------------------------------------------- scenarios
+
+# How the reveal's dialogs are dismissed, in turn.
+DISMISSALS = ["Return", "Escape", "close box", "click on OK"]
+
+
+def dismiss(s, window, how):
+    if how in ("Return", "Escape"):
+        s.key(window, how)
+    elif how == "close box":
+        s.close_by_window_manager(window)
+    else:
+        # The OK button sits centred, 12 pixels above the bottom edge, and is
+        # at least 23 pixels high.
+        x, y, width, height = s.geometry(window)
+        s.activate(window)
+        s.click(x + width // 2, y + height - 12 - 11)
+
+
+def typical(s):
+    """A whole run from the notice to Ciao!, with keyboard and mouse."""
+    window = start_to_test_window(s)
+
+    for prop in ("WM_NAME", "_NET_WM_NAME"):
+        caption = s.xprop(window, prop)
+        expect(caption.endswith(f'= "{TEST_WINDOW}"'), f'{prop} exactly "{TEST_WINDOW}"', caption)
+    x, y, width, height = s.geometry(window)
+    expect((width, height) == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", (width, height))
+    middle = (x + width / 2, y + height / 2)
+    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, harness.SCREEN)),
+           f"the client area centred on the {harness.SCREEN} screen", f"its middle at {middle}")
+    s.screenshot("test-window")
+
+    form, fields = test_window_parts(s)
+    box = instruction_box(form)
+    suite = named(form, "push button", "-V- Suite -V-")
+    await_instruction(s, box, INSTRUCTIONS[0][1], "the first instruction")
+    for filled, text in INSTRUCTIONS[1:]:
+        type_answers(s, fields, filled)
+        s.click(*centre(suite))
+        await_instruction(s, box, text, f"'{text[:30]}…'")
+        s.screenshot(f"after-fields-{'-'.join(map(str, filled))}")
+
+    type_answers(s, fields, LAST_FIELDS)
+    s.screenshot("all-fields")
+    s.click(*centre(suite))
+    for index, (caption, _, text) in enumerate(reveal(TYPED)):
+        how = DISMISSALS[index % len(DISMISSALS)]
+        dialog = s.wait_mapped(caption)
+        await_alert(s, index, caption, text)
+        s.screenshot(f"reveal-{index + 1:02d}-{caption.lower()}")
+        dismiss(s, dialog, how)
+        s.wait_unmapped(dialog, f"dialog {index + 1} ('{caption}', dismissed by {how})")
+
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    s.screenshot("about-banner")
+    check_about_window(s, about, window)
+    expect(not has_state(form, "enabled"), "the test window disabled under the About window", "it is enabled")
+
+    about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
+    credits = next(label for label in descendants(about_parts, "label") if label.name.startswith("Équipe"))
+    s.wait_for("the credits to show", lambda: has_state(credits, "showing"), 20)
+    s.screenshot("about-credits")
+    ciao = named(about_parts, "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    s.screenshot("about-ciao")
+    s.click(*centre(ciao))
+    await_exit_zero(s, "Ciao!")
+
+
+def accessibility(s):
+    """The whole game played as a screen reader user: names, texts, events, actions."""
+    s.listen("object:text-changed")
+    s.start_program()
+    notice_window = s.wait_mapped("Information")
+    notice = s.window_accessible(("alert",), "Information")
+    expect(notice.description == NOTICE, "the notice's description to be its text", notice.description)
+    labels = [label.name for label in descendants(notice, "label")]
+    expect(labels == [NOTICE], "the notice's text as its one label", labels)
+    press(named(notice, "push button", "OK"))
+    s.wait_unmapped(notice_window, "the start-up notice")
+    s.wait_mapped(TEST_WINDOW)
+
+    form, fields = test_window_parts(s)
+    import pyatspi
+
+    for number, field in fields.items():
+        labels = [(r.getTarget(i).getRoleName(), r.getTarget(i).name) for r in field.getRelationSet()
+                  if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(r.getNTargets())]
+        expect(labels == [("label", f"{number}.")], f"field {number}. labelled by the label '{number}.'", labels)
+    for name in ("-V- Suite -V-", "Quitter"):
+        named(form, "push button", name)
+    introduction = named(form, "text", "Présentation")
+    expect(text_of(introduction).startswith("Voici un petit jeu"), "the introduction readable",
+           text_of(introduction)[:40])
+    box = instruction_box(form)
+    expect(text_of(box) == INSTRUCTIONS[0][1], "the first instruction", text_of(box))
+
+    suite = named(form, "push button", "-V- Suite -V-")
+    for filled, text in INSTRUCTIONS[1:]:
+        give_answers(s, fields, filled)
+        press(suite)
+        await_announced(s, text, f"'{text[:30]}…'")
+        expect(text_of(box) == text, "the instruction box to read what it announced", text_of(box))
+
+    give_answers(s, fields, LAST_FIELDS)
+    press(suite)
+    for index, (caption, icon, text) in enumerate(reveal(SPOKEN)):
+        window = s.wait_mapped(caption)
+        alert = await_alert(s, index, caption, text)
+        seen = ([label.name for label in descendants(alert, "label")],
+                [image.name for image in descendants(alert, "image")])
+        expect(seen == ([text], [icon] if icon else []),
+               f"dialog {index + 1}'s text as its one label and its icon named {icon}", seen)
+        press(named(alert, "push button", "OK"))
+        s.wait_unmapped(window, f"dialog {index + 1}")
+
+    press(named(form, "push button", "Quitter"))
+    s.wait_mapped(ABOUT_WINDOW)
+    expect(not has_state(suite, "enabled"), "Suite dimmed while the About window shows", "it is enabled")
+    about = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
+    named(about, "label", "Fait Par...")
+    ciao = named(about, "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    press(ciao)
+    await_exit_zero(s, "Ciao! was pressed through the accessibility interface")
+
+
+def close_main(s):
+    """WM_DELETE_WINDOW to the test window mid-game ends the program, About never shown."""
+    window = start_to_test_window(s)
+    form, fields = test_window_parts(s)
+    type_answers(s, fields, INSTRUCTIONS[1][0])
+    s.click(*centre(named(form, "push button", "-V- Suite -V-")))
+    await_instruction(s, instruction_box(form), INSTRUCTIONS[1][1], "the second instruction")
+    s.send_delete(window)
+    await_exit_zero(s, "WM_DELETE_WINDOW to the test window")
+    s.catch_up()
+    mapped = [name for what, _, name in s.seen if what == "map"]
+    expect(ABOUT_WINDOW not in mapped, "the About window never mapped", mapped)
+
+
+# Ways a person closes the About window.
+ABOUT_CLOSINGS = {
+    "box": ("the window manager's close, as its close button", lambda s, about: s.close_by_window_manager(about)),
+    "alt-f4": ("Alt+F4", lambda s, about: s.key(about, "alt+F4")),
+    "delete": ("WM_DELETE_WINDOW", lambda s, about: s.send_delete(about)),
+}
+
+
+def close_about(s, how):
+    """Closing the About window before Ciao! shows ends the program with 0."""
+    start_to_test_window(s)
+    form, _ = test_window_parts(s)
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    ciao = named(s.window_accessible(FORM_ROLES, ABOUT_WINDOW), "push button", "Ciao!")
+    means, close = ABOUT_CLOSINGS[how]
+    expect(not has_state(ciao, "showing"), f"Ciao! still hidden when the About window is closed by {means}",
+           "it showed already")
+    close(s, about)
+    await_exit_zero(s, f"the About window was closed by {means}")
+
+
+MOTIF_FUNCTIONS = {"resize": 0x2, "move": 0x4, "minimise": 0x8, "maximise": 0x10, "close": 0x20}
+
+# (size asked for with xdotool windowsize, client size then read back). Each
+# differs from the one before, so the window manager's answer can be awaited.
+RESIZES = [
+    ((400, 200), (400, 200)),
+    ((800, 600), CLIENT_SIZE),
+    ((450, 250), (450, 250)),
+    ((600, 260), (525, 260)),
+    ((526, 280), CLIENT_SIZE),
+]
+
+
+def check_motif(s, window, what):
+    hints = s.cardinals(window, "_MOTIF_WM_HINTS")
+    functions = {name for name, bit in MOTIF_FUNCTIONS.items() if hints[1] & bit}
+    expect(hints[0] & 1 and functions == {"move", "resize"},
+           f"{what}'s _MOTIF_WM_HINTS to offer move and resize only", f"flags {hints[0]:#x}, functions {functions}")
+
+
+def hints(s):
+    """No close, minimise or maximise on either window; the test window no larger than designed."""
+    window = start_to_test_window(s)
+    check_motif(s, window, "the test window")
+    normal = s.xprop(window, "WM_NORMAL_HINTS")
+    expect(f"program specified maximum size: {CLIENT_SIZE[0]} by {CLIENT_SIZE[1]}" in normal,
+           f"WM_NORMAL_HINTS maximum {CLIENT_SIZE}", normal)
+    for asked, expected in RESIZES:
+        s.xdotool("windowsize", window, *asked)
+        try:
+            s.wait_for(f"the client to be {expected}", lambda: s.geometry(window)[2:] == expected, 10)
+        except Failure:
+            raise Failure(f"expected the test window {expected} after asking for {asked}; "
+                          f"it is {s.geometry(window)[2:]}")
+    s.screenshot("after-resizing")
+
+    form, _ = test_window_parts(s)
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    check_motif(s, about, "the About window")
+
+
+SCENARIOS = {
+    "typical": typical,
+    "accessibility": accessibility,
+    "close-main": close_main,
+    **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
+    "hints": hints,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--xwin", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+
+    def too_long(signum, frame):
+        raise Failure(f"expected the scenario to finish within {SCENARIO_LIMIT} s; it did not")
+
+    signal.signal(signal.SIGALRM, too_long)
+    signal.signal(signal.SIGTERM, too_long)
+    signal.alarm(SCENARIO_LIMIT)
+    began = time.monotonic()
+    try:
+        # One session per process: pyatspi stays on the first bus it finds.
+        with harness.Session(args.program, args.xwin, args.scenario, args.shots) as session:
+            SCENARIOS[args.scenario](session)
+    except Failure as failure:
+        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {args.scenario} in {time.monotonic() - began:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
