@@ -132,6 +132,9 @@ class WaysOut : public ::testing::TestWithParam<WayOutCase> {};
 
 TEST_P(WaysOut, EndTheMainLoopWithExitCodeZero)
 {
+    // Left over from an earlier run of the program in this process.
+    Form1 = nullptr;
+    Form2 = nullptr;
     const WayOut way = GetParam().way;
     bool aboutShown = false;
     QPointer<QWidget> about;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -167,6 +168,10 @@ TEST_F(LayoutTest, BothTextBoxesRefuseTyping)
         QTest::keyClicks(box, "abc");
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClick(box, Qt::Key_Delete);
+        // Nor do they take what an input method composes, such as a dead key's ê.
+        QInputMethodEvent compose;
+        compose.setCommitString(QString::fromUtf8("ê"));
+        QCoreApplication::sendEvent(box, &compose);
         EXPECT_EQ(box->toPlainText(), before);
     }
 }

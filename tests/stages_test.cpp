@@ -1,4 +1,5 @@
 // Suite walks the instruction box through its stages as fields are filled.
+#include "support/Instructions.h"
 #include "support/Support.h"
 
 #include "app/Unit1.h"
@@ -7,13 +8,7 @@ using namespace vcl;
 
 namespace {
 
-const QString first = "À côté des numéros 1 et 2, écrivez \nn'importe quel \nnuméro de votre choix (0 à 9).\n"
-                      "Ensuite cliquez sur le bouton \"Suite\".";
-const QString ruleA = "Près de  3 et 7, inscrivez les noms de personnes du sexe opposé  (ou du même sexe si vous êtes "
-                      "gai).  Ne prenez pas d`avance ou le jeu ne tournera pas d`une bonne façon !";
-const QString ruleB = "Inscrivez le nom de n`importe qui  (comme des amis ou de la famille...) dans les 4e, 5e et 6e "
-                      "emplacements.  Ne trichez pas ou vous serez déçu.";
-const QString ruleC = "Inscrivez 4 titres de chansons à côté des 8e, 9e, 10e et 11e numéros.";
+using namespace instructions;
 
 struct Step {
     std::vector<int> filled;

@@ -3,6 +3,7 @@
 #include "LayoutReader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,26 @@ void SetBaseColor(QWidget *widget, TColor color)
     palette.setColor(QPalette::Base, ToQColor(color));
     widget->setPalette(palette);
 }
+
+// A read-only box refuses input-method text as it refuses keys; Qt's own
+// QTextEdit takes a commit even when read-only.
+class MemoEdit : public QTextEdit {
+protected:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled && isReadOnly())
+            return false;
+        return QTextEdit::inputMethodQuery(query);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (isReadOnly()) {
+            event->ignore();
+            return;
+        }
+        QTextEdit::inputMethodEvent(event);
+    }
+};
 
 } // namespace
 
@@ -68,7 +89,7 @@ void TMemoLines::Changed()
     memo->LinesChanged();
 }
 
-TMemo::TMemo(TComponent *AOwner) : TControl(AOwner, new QTextEdit), Lines(&lines)
+TMemo::TMemo(TComponent *AOwner) : TControl(AOwner, new MemoEdit), Lines(&lines)
 {
     color = clWindow;
     QTextEdit *text = edit();
