@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench soak clean
 
 all: build
 
@@ -23,5 +23,14 @@ test:
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	JOBS=$(JOBS) tools/sanitized-tests $(BUILD)-asan
 
+# Figures against a bare Qt program, and ten minutes of the About window.
+bench: build
+	@tools/install-deps test
+	bench/run $(BUILD)
+
+soak: build
+	@tools/install-deps test
+	bench/soak $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan
