@@ -25,11 +25,11 @@ test:
 
 # Figures against a bare Qt program, and ten minutes of the About window.
 bench: build
-	@tools/install-deps test
+	@tools/install-deps bench
 	bench/run $(BUILD)
 
 soak: build
-	@tools/install-deps test
+	@tools/install-deps bench
 	bench/soak $(BUILD)
 
 clean:

@@ -1,0 +1,74 @@
+// What any Qt Widgets program costs on this machine: one empty window the
+// size of the test window, and nothing else until input arrives.
+//
+// It quits the ordinary way, when the window manager closes its window
+// (WM_DELETE_WINDOW), so its peak memory covers a whole life with its window
+// mapped and painted, as the program's does. Start-up runs are killed once
+// the window is painted, like the program's.
+//
+// Input gives the floor the program's answers are compared with: a click
+// repaints the whole window in another colour; Return opens a chain of
+// fourteen modal dialogs with one OK button each, as the reveal does.
+//
+// With BASELINE_NOTICE set it first shows a stock QMessageBox with the
+// program's start-up notice, dismissed by OK: the least any program pays to
+// put text and an icon on screen first.
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+class Window : public QWidget {
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, (dark = !dark) ? Qt::darkCyan : Qt::lightGray);
+        setPalette(colours);
+        setAutoFillBackground(true);
+        update();
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Return)
+            return QWidget::keyPressEvent(event);
+        for (int i = 0; i < 14; ++i) {
+            QDialog dialog(this);
+            dialog.setWindowTitle(QStringLiteral("Baseline dialog"));
+            dialog.setFixedSize(300, 120);
+            QPushButton ok(QStringLiteral("OK"), &dialog);
+            ok.setGeometry(112, 80, 75, 23);
+            ok.setDefault(true);
+            connect(&ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+            dialog.exec();
+        }
+    }
+
+private:
+    bool dark = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("BASELINE_NOTICE")) {
+        QMessageBox notice(QMessageBox::Information, QStringLiteral("Information"),
+                           QStringLiteral("SVP, entrez des réponses véridiques! Personne ne saura ce que vous "
+                                          "écrivez sauf le programme lui-même!"),
+                           QMessageBox::Ok);
+        notice.exec();
+    }
+    Window window;
+    window.setWindowTitle(QStringLiteral("Verolune baseline"));
+    window.resize(525, 279);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,457 @@
+"""What bench/run and bench/soak share: a private X display with a window
+manager, the program driven the way a person goes through it, and the
+helpers that time it from the X server's side (see mapwatch.c, xprobe.c)."""
+
+import datetime
+import os
+import platform
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# The test window's layout in client pixels (app/Unit1.form). The display runs
+# at 96 dpi, the layouts' own density, so nothing is rescaled.
+SCROLLBOX = (16, 160)  # and a 2-pixel sunken frame
+EDITS = {1: (24, 8), 2: (136, 8), 3: (248, 8), 4: (360, 8), 5: (24, 40), 6: (136, 40), 7: (248, 40),
+         8: (360, 40), 9: (24, 72), 10: (136, 72), 11: (248, 72)}
+SUITE = (365, 140)
+QUITTER = (461, 140)
+MEMO2 = (322, 18, 189, 101)  # inside its frame
+# The About window (app/Unit2.form): banner rows, credits, the Ciao! button.
+ABOUT_TITLE = "À Propos de...."
+SLIDE = (24, 39, 72, 72, 185, 57, 264, 96, 49, 25)
+CIAO = (288, 108)
+BANNER_START, BANNER_STEP, BANNER_STEPS = 200, 7, 20
+
+STAGES = [(1, 2), (3, 7), (4, 5, 6), (8, 9, 10, 11)]
+ANSWERS = {1: "7", 2: "3", 3: "Marie", 7: "Paul", 4: "Julie", 5: "Marc", 6: "Sophie", 8: "Yesterday",
+           9: "Imagine", 10: "Hallelujah", 11: "Let It Be"}
+REVEAL = ["Warning"] * 3 + ["Information"] + ["Verolune"] * 10
+
+BASELINE_TITLE = "Verolune baseline"
+BASELINE_DIALOG = "Baseline dialog"
+MEGABYTE = 1 << 20
+
+# Debian packages behind the commands used here.
+PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool", "xclip": "xclip",
+            "dbus-daemon": "dbus"}
+
+
+class Failure(Exception):
+    pass
+
+
+class OutOfTime(Exception):
+    """Not a Failure, so that no run is tried again after it."""
+
+
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+def edit_centre(field):
+    left, top = EDITS[field]
+    return SCROLLBOX[0] + 2 + left + 44, SCROLLBOX[1] + 2 + top + 10
+
+
+class Tools:
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+        self.program = os.path.join(self.build, "verolune")
+        self.baseline = os.path.join(self.build, "bench", "baseline")
+        self.mapwatch = os.path.join(self.build, "bench", "mapwatch")
+        self.xprobe = os.path.join(self.build, "bench", "xprobe")
+        missing = [p for p in (self.program, self.baseline, self.mapwatch, self.xprobe) if not os.access(p, os.X_OK)]
+        if missing:
+            raise Failure("not built: %s\n  build with: cmake -S . -B %s -G Ninja && cmake --build %s\n"
+                          "  (the X helpers need libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev)"
+                          % (" ".join(missing), build, build))
+        absent = [c for c in PACKAGES if not shutil.which(c)]
+        if absent:
+            raise Failure("missing commands: %s\n  install: apt-get install %s"
+                          % (" ".join(absent), " ".join(PACKAGES[c] for c in absent)))
+
+
+def parse(line):
+    values = {}
+    for item in line.split():
+        if "=" in item:
+            key, value = item.split("=", 1)
+            try:
+                values[key] = float(value) if key.endswith("_ms") else value
+            except ValueError:
+                values[key] = value
+    return values
+
+
+class Display:
+    """Xvfb on a display it picks itself, openbox, and a session bus, all
+    ended by their process ids when done."""
+
+    def __init__(self, tools):
+        self.tools = tools
+        self.children = []
+
+    def __enter__(self):
+        self.dir = tempfile.mkdtemp(prefix="verolune-bench-")
+        runtime = os.path.join(self.dir, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.logfile = open(os.path.join(self.dir, "log"), "w")
+        read, write = os.pipe()
+        xvfb = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-dpi", "96",
+                           "-nolisten", "tcp", "-noreset"], pass_fds=(write,), env=os.environ)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise Failure("Xvfb did not start (exit %s)" % xvfb.poll())
+        self.display = ":" + number.decode().strip()
+        # The same environment for the program and the baseline: only what a
+        # desktop session would give, nothing inherited from this shell's Qt.
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
+                    "LANG": "C.UTF-8", "DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime,
+                    "QT_QPA_PLATFORM": "xcb"}
+        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if address:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.spawn(["openbox", "--sm-disable"])
+        self.probe("wm", "20")
+        return self
+
+    def __exit__(self, *exc):
+        for child in reversed(self.children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(5)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+        self.logfile.close()
+        if exc[0] is not None:
+            # What the programs and tools said is the first clue to a failure.
+            with open(self.logfile.name, errors="replace") as said:
+                tail = said.readlines()[-20:]
+            if tail:
+                log("last lines the programs wrote:\n  " + "  ".join(tail).rstrip())
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return False
+
+    def spawn(self, command, env=None, stdout=None, pass_fds=()):
+        child = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
+                                 stdout=stdout or self.logfile, stderr=self.logfile, pass_fds=pass_fds)
+        self.children.append(child)
+        return child
+
+    def command(self, *command, timeout=30):
+        try:
+            done = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s took more than %s s" % (" ".join(command), timeout))
+        if done.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(command), done.returncode,
+                                                  done.stderr.decode(errors="replace").strip()))
+        return done.stdout.decode(errors="replace")
+
+    def probe(self, *args, timeout=10):
+        return parse(self.command(self.tools.xprobe, *args, timeout=timeout + 10))
+
+    def act(self, *args, timeout=10):
+        return self.probe("act", *map(str, args), "--timeout", str(timeout), timeout=timeout)
+
+    def find(self, title, timeout=20):
+        return self.probe("find", title, str(timeout), timeout=timeout)["window"]
+
+    def type(self, text):
+        self.command("xdotool", "type", "--delay", "5", text)
+
+    def key(self, keys):
+        self.command("xdotool", "key", keys)
+
+    def mapwatch(self, title, *command, timeout=20, env=None):
+        settings = [arg for item in (env or {}).items() for arg in ("-e", "%s=%s" % item)]
+        return parse(self.command(self.tools.mapwatch, "-t", title, "-w", str(timeout), *settings, "--", *command,
+                                  timeout=timeout + 10))
+
+
+class Process:
+    """A program started by the benchmark itself, so that its own peak
+    resident set comes back from wait4 when it ends."""
+
+    def __init__(self, display, command, env=None):
+        self.child = display.spawn(command, env=dict(display.env, **env) if env else None)
+        self.pid = self.child.pid
+        self.status = None
+        self.maxrss_kib = None
+
+    def cpu_ticks(self):
+        try:
+            with open("/proc/%d/stat" % self.pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            return None
+
+    def status_kib(self, key):
+        try:
+            with open("/proc/%d/status" % self.pid) as status:
+                for line in status:
+                    if line.startswith(key + ":"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+    def wait_idle(self, quiet=0.15, timeout=120):
+        """Until the process has used no processor time for `quiet` s."""
+        deadline = time.monotonic() + timeout
+        last, since = self.cpu_ticks(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = self.cpu_ticks()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return
+        raise Failure("process %d stayed busy for %s s" % (self.pid, timeout))
+
+    def wait(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.child.returncode = os.waitstatus_to_exitcode(status)
+                self.status = self.child.returncode
+                self.maxrss_kib = usage.ru_maxrss
+                return self.status
+            time.sleep(0.02)
+        self.child.kill()
+        raise Failure("process %d did not end within %s s" % (self.pid, timeout))
+
+    def kill(self):
+        if self.child.poll() is None and self.status is None:
+            self.child.kill()
+            self.child.wait()
+
+
+def window_of(result):
+    return result["window"]
+
+
+class Megabyte:
+    """A megabyte of words on the clipboard, served by xclip while it lives."""
+
+    def __init__(self, display):
+        path = os.path.join(display.dir, "megabyte.txt")
+        words = ("le la les un une des et est vous nous chanson amour vie étoile personne voeu test petit "
+                 "grand coeur").split()
+        text, i = [], 0
+        size = 0
+        while size < MEGABYTE:
+            word = words[(i * 7 + i // 3) % len(words)]
+            text.append(word)
+            size += len(word.encode()) + 1
+            i += 1
+        data = " ".join(text).encode()[:MEGABYTE]
+        # Cut on a character boundary.
+        data = data.decode(errors="ignore").encode()
+        with open(path, "wb") as out:
+            out.write(data)
+        self.bytes = len(data)
+        self.server = display.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i", path])
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            got = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
+                                 timeout=10)
+            if got.returncode == 0 and len(got.stdout) == self.bytes:
+                return
+            time.sleep(0.05)
+        raise Failure("xclip never served the megabyte")
+
+    def close(self):
+        if self.server.poll() is None:
+            self.server.terminate()
+            self.server.wait()
+
+
+def slide_figures(result):
+    """From the frames the About window showed: when the banner came to rest,
+    how many of its positions were seen, and the typical step."""
+    frames = []
+    for item in result.get("frames", "").split(","):
+        if ":" in item:
+            at, x = item.split(":")
+            frames.append((float(at), int(x)))
+    frames = [f for f in frames if f[1] >= 0]
+    if not frames:
+        raise Failure("the banner was never seen")
+    rest_x = frames[-1][1]
+    rest_at = next(at for at, x in frames if x == rest_x)
+    # The glyphs start a few pixels into the label; the resting place gives
+    # that offset, and with it the step each frame shows.
+    bearing = rest_x - (BANNER_START - BANNER_STEP * BANNER_STEPS)
+    steps = {}
+    for at, x in frames:
+        step = (BANNER_START + bearing - x) / BANNER_STEP
+        if abs(step - round(step)) < 0.3 and 0 <= round(step) <= BANNER_STEPS:
+            steps.setdefault(int(round(step)), at)
+    ordered = sorted(steps.items())
+    intervals = [(b_at - a_at) / (b - a) for (a, a_at), (b, b_at) in zip(ordered, ordered[1:])]
+    return {"rest_ms": rest_at, "positions_seen": len(steps), "first_step": ordered[0][0],
+            "step_ms": statistics.median(intervals) if intervals else None,
+            "credits_after_ms": result["credits_ms"] - rest_at, "ciao_after_ms": result["ciao_ms"] - rest_at}
+
+
+def fill(display, form, field, text, paste, timeout):
+    """Types the answer, or pastes the clipboard and returns how long the
+    field took to show it."""
+    x, y = edit_centre(field)
+    display.act("--click", form, x, y, "--settle", "30", timeout=timeout)
+    if not paste:
+        display.type(text)
+        return None
+    left, top = EDITS[field]
+    # Inside the field's frame, where its text shows.
+    region = (SCROLLBOX[0] + 2 + left + 3, SCROLLBOX[1] + 2 + top + 3, 83, 15)
+    return display.act("--key", "ctrl+v", "--focus", form, "--change", form, *region, timeout=timeout)["change_ms"]
+
+
+def typical_run(display, tools, paste=False, timeout=10):
+    """Notice OK, the eleven fields stage by stage with Suite after each, the
+    fourteen reveal dialogs, Quitter, the slide, Ciao!: every answer timed.
+    With `paste` every field gets the clipboard's megabyte instead."""
+    app = Process(display, [tools.program])
+    result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": []}
+    try:
+        notice = display.find("Information")
+        shown = display.act("--key", "Return", "--focus", notice, "--map", "Verolune!", timeout=timeout)
+        result["notice_ok_map_ms"] = shown["map_ms"]
+        form = window_of(shown)
+        for stage in STAGES:
+            for field in stage:
+                took = fill(display, form, field, ANSWERS[field], paste, timeout)
+                if took is not None:
+                    result["paste_ms"].append(took)
+            if stage is not STAGES[-1]:
+                answer = display.act("--click", form, *SUITE, "--change", form, *MEMO2, timeout=timeout)
+                result["stages_ms"].append(answer["change_ms"])
+        dialog = display.act("--click", form, *SUITE, "--map", REVEAL[0], timeout=timeout)
+        result["suite_reveal_map_ms"] = dialog["map_ms"]
+        result["suite_reveal_paint_ms"] = dialog["paint_ms"]
+        for title in REVEAL[1:]:
+            dialog = display.act("--key", "Return", "--focus", window_of(dialog), "--map", title, timeout=timeout)
+            result["reveal_map_ms"].append(dialog["map_ms"])
+            result["reveal_paint_ms"].append(dialog["paint_ms"])
+        display.act("--key", "Return", "--focus", window_of(dialog), timeout=timeout)
+        about = display.act("--click", form, *QUITTER, "--focus", form, "--map", ABOUT_TITLE,
+                            "--slide", *SLIDE, timeout=max(timeout, 15))
+        result["about_map_ms"] = about["map_ms"]
+        result["slide"] = slide_figures(about)
+        display.act("--click", window_of(about), *CIAO, timeout=timeout)
+        status = app.wait()
+        if status != 0:
+            raise Failure("the program ended with %s after Ciao!" % status)
+        result["maxrss_kib"] = app.maxrss_kib
+        return result
+    finally:
+        app.kill()
+
+
+NOTICE_REFERENCE = {"BASELINE_NOTICE": "1"}
+
+
+def baseline_bare_run(display, tools, notice=False):
+    """The baseline's whole life: shown, painted, closed by the window
+    manager's WM_DELETE_WINDOW. With `notice`, its stock message box comes
+    first and is dismissed with OK."""
+    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else None)
+    try:
+        if notice:
+            box = display.find("Information")
+            display.act("--key", "Return", "--focus", box, "--map", BASELINE_TITLE)
+        window = display.find(BASELINE_TITLE)
+        app.wait_idle()
+        display.probe("close", window)
+        status = app.wait()
+        if status != 0:
+            raise Failure("the baseline ended with %s" % status)
+        return {"maxrss_kib": app.maxrss_kib}
+    finally:
+        app.kill()
+
+
+def baseline_floor_run(display, tools, clicks=3):
+    """The same answers from a program that does nothing else: a click
+    repainting its window, and fourteen dialogs one after another."""
+    app = Process(display, [tools.baseline])
+    result = {"click_ms": [], "dialog_map_ms": [], "dialog_paint_ms": []}
+    try:
+        window = display.find(BASELINE_TITLE)
+        for _ in range(clicks):
+            answer = display.act("--click", window, 262, 139, "--change", window, 100, 100, 50, 50)
+            result["click_ms"].append(answer["change_ms"])
+        dialog = display.act("--key", "Return", "--focus", window, "--map", BASELINE_DIALOG)
+        for _ in range(13):
+            dialog = display.act("--key", "Return", "--focus", window_of(dialog), "--map", BASELINE_DIALOG)
+            result["dialog_map_ms"].append(dialog["map_ms"])
+            result["dialog_paint_ms"].append(dialog["paint_ms"])
+        display.act("--key", "Return", "--focus", window_of(dialog))
+        # Escape does nothing here; waiting to send it waits for the focus
+        # to come back, so the close is not refused by a dialog still open.
+        display.act("--key", "Escape", "--focus", window)
+        display.probe("close", window)
+        app.wait()
+        return result
+    finally:
+        app.kill()
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    try:
+        qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, timeout=10).stdout.decode().strip()
+    except (OSError, subprocess.TimeoutExpired):
+        qt = ""
+    memory = ""
+    try:
+        with open("/proc/meminfo") as info:
+            memory = "%.0f GiB" % (int(info.readline().split()[1]) / 2**20)
+    except (OSError, ValueError, IndexError):
+        pass
+    debian = ""
+    try:
+        with open("/etc/debian_version") as version:
+            debian = "Debian " + version.read().strip()
+    except OSError:
+        pass
+    return {"cpu": model, "cores": os.cpu_count(), "usable_cores": len(os.sched_getaffinity(0)), "memory": memory,
+            "qt": qt or "unknown", "system": " ".join(x for x in (debian, "Linux " + platform.release()) if x),
+            "date": datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z")}
+
+
+def install_timeout(seconds):
+    """Ends the whole benchmark, cleaning up, when it runs past `seconds`."""
+    def expired(*_):
+        raise OutOfTime("ran past its limit of %d s" % seconds)
+    signal.signal(signal.SIGALRM, expired)
+    signal.alarm(seconds)
