@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -172,7 +171,7 @@ public:
             auto *image = new QLabel(this);
             image->setObjectName(QStringLiteral("icon"));
             image->setAccessibleName(IconName(icon));
-            image->setPixmap(StandardIcon(icon).pixmap(iconSize, iconSize));
+            image->setPixmap(DrawIcon(icon, iconSize));
             image->setGeometry(margin, margin, iconSize, iconSize);
             textLeft += iconSize + gap;
         }
@@ -260,21 +259,51 @@ private:
         return {};
     }
 
-    QIcon StandardIcon(TMessageIcon icon) const
+    // Drawn rather than taken from the style, whose icon-theme lookup costs
+    // the first dialog, shown before any window, a tenth of its start-up.
+    static QPixmap DrawIcon(TMessageIcon icon, int size)
     {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 32.0, size / 32.0);
+        QColor fill, mark;
+        QString glyph;
         switch (icon) {
-        case TMessageIcon::Warning:
-            return style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        case TMessageIcon::Information:
-            return style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        case TMessageIcon::Error:
-            return style()->standardIcon(QStyle::SP_MessageBoxCritical);
-        case TMessageIcon::Question:
-            return style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-        case TMessageIcon::None:
+        case TMessageIcon::Warning: {
+            const QPointF triangle[] = {{16, 2}, {31, 29}, {1, 29}};
+            p.setPen(QPen(QColor(120, 90, 0), 1.2));
+            p.setBrush(QColor(255, 214, 0));
+            p.drawPolygon(triangle, 3);
+            mark = Qt::black;
+            glyph = QStringLiteral("!");
             break;
         }
-        return {};
+        case TMessageIcon::Information:
+            fill = Qt::white, mark = QColor(0, 64, 192), glyph = QStringLiteral("i");
+            break;
+        case TMessageIcon::Error:
+            fill = QColor(212, 32, 32), mark = Qt::white, glyph = QStringLiteral("X");
+            break;
+        case TMessageIcon::Question:
+            fill = Qt::white, mark = QColor(0, 64, 192), glyph = QStringLiteral("?");
+            break;
+        case TMessageIcon::None:
+            return {};
+        }
+        if (fill.isValid()) {
+            p.setPen(QPen(QColor(60, 60, 60), 1.2));
+            p.setBrush(fill);
+            p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+        }
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPixelSize(icon == TMessageIcon::Warning ? 20 : 22);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(mark);
+        p.drawText(QRectF(0, icon == TMessageIcon::Warning ? 8 : 1, 32, 28), Qt::AlignCenter, glyph);
+        return pixmap;
     }
 
     String caption;

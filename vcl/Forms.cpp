@@ -347,9 +347,10 @@ bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
         designTextHeight = value.ToInteger(1, 1000);
     else if (name == QLatin1String("Icon")) {
         const QString path = QStringLiteral(":/icons/") + value.ToString();
-        QIcon icon(path);
-        if (!QFile::exists(path) || icon.isNull())
-            TLayoutValue::Throw(QStringLiteral("no icon '%1' is embedded in the program").arg(value.text));
+        // Named as PNG so that no image plugin is loaded to guess the format.
+        QIcon icon(QPixmap(path, "PNG"));
+        if (icon.isNull())
+            TLayoutValue::Throw(QStringLiteral("no PNG icon '%1' is embedded in the program").arg(value.text));
         widget->setWindowIcon(icon);
         // The first window's icon is the program's, which its dialogs and
         // other windows show too.
