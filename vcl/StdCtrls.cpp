@@ -2,7 +2,6 @@
 
 #include "LayoutReader.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
