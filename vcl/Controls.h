@@ -42,8 +42,6 @@ public:
 
     TWinControl *Parent() const { return parent; }
     void SetParent(TWinControl *value);
-    const TFont &Font() const { return font; }
-    bool ParentFont() const { return parentFont; }
     int TabOrder() const { return tabOrder; }
     bool TabStop() const { return tabStop; }
 

@@ -11,9 +11,7 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 enum TMsgDlgBtn { mbOK };
 using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
 
-constexpr int mrNone = 0;
 constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
 
 // Shows a modal dialog centred on the screen and returns once it is
 // dismissed. Its one OK button answers Enter, Escape and the close box alike.

@@ -66,8 +66,6 @@ public:
     QWidget *ClientWidget() const override { return content; }
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
     void ScaleBy(int multiplier, int divisor) override;
-    int HorzRange() const { return horzRange; }
-    int VertRange() const { return vertRange; }
 
 protected:
     void ApplyColor() override;
@@ -110,11 +108,6 @@ public:
     void Hide() { Visible = false; }
     // Asks the window to close as the window system's close would.
     void Close();
-
-    TFormStyle FormStyle() const { return formStyle; }
-    TPosition Position() const { return position; }
-    const TBorderIcons &BorderIcons() const { return borderIcons; }
-    int DesignPixelsPerInch() const { return designPixelsPerInch; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
     bool BindEvent(const String &name, const TNotifyEvent &handler) override;

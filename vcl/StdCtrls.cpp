@@ -130,9 +130,8 @@ bool TMemo::ReadProperty(const String &name, const TLayoutValue &value)
     if (name == QLatin1String("Lines.Strings"))
         lines.Assign(value.ToList());
     else if (name == QLatin1String("ReadOnly")) {
-        readOnly = value.ToBoolean();
-        text->setReadOnly(readOnly);
-        if (readOnly)
+        text->setReadOnly(value.ToBoolean());
+        if (text->isReadOnly())
             text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     } else if (name == QLatin1String("Alignment")) {
         alignment = value.ToEnum<TAlignment>(
@@ -141,8 +140,7 @@ bool TMemo::ReadProperty(const String &name, const TLayoutValue &value)
     } else if (name == QLatin1String("WordWrap"))
         text->setLineWrapMode(value.ToBoolean() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     else if (name == QLatin1String("Ctl3D")) {
-        ctl3D = value.ToBoolean();
-        text->setFrameStyle(ctl3D ? QFrame::WinPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+        text->setFrameStyle(value.ToBoolean() ? QFrame::WinPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
     } else if (name == QLatin1String("ScrollBars")) {
         TScrollStyle style = value.ToEnum<TScrollStyle>(
             {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});

@@ -52,7 +52,6 @@ public:
     TMemoLines *const Lines;
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
-    bool ReadOnly() const { return readOnly; }
 
 protected:
     void ApplyColor() override;
@@ -64,8 +63,6 @@ private:
 
     TMemoLines lines{this};
     TAlignment alignment = taLeftJustify;
-    bool readOnly = false;
-    bool ctl3D = true;
 };
 
 class TLabel : public TControl {
@@ -77,7 +74,6 @@ public:
     void SetCaption(const String &value);
     Property<&TLabel::GetCaption, &TLabel::SetCaption> Caption{this};
 
-    bool AutoSize() const { return autoSize; }
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
 protected:
