@@ -79,8 +79,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/verolune")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program draws with these fonts; merged with the dpkg-shlibdeps result.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, fonts-blankenburg")
+# The program draws with these fonts, and speaks French in the toolkit's
+# own menus; merged with the dpkg-shlibdeps result.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, fonts-blankenburg, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Verolune is a light-hearted little game: answer eleven questions and

@@ -71,10 +71,20 @@ def reveal(a):
 
 # ------------------------------------------------------------------ helpers
 
+def expect_centred(s, window, what):
+    """The whole window, frame included, centred on the screen as the original platform centres it."""
+    x, y, width, height = s.geometry(window)
+    left, right, top, bottom = s.frame_extents(window)
+    middle = (x - left + (width + left + right) / 2, y - top + (height + top + bottom) / 2)
+    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, harness.SCREEN)),
+           f"{what}, frame included, centred on the {harness.SCREEN} screen", f"its middle at {middle}")
+
+
 def start_to_test_window(s):
     """Starts the program, answers the notice with Return; returns the test window."""
     s.start_program()
     notice = s.wait_mapped("Information")
+    expect_centred(s, notice, "the start-up notice")
     s.screenshot("notice")
     s.key(notice, "Return")
     s.wait_unmapped(notice, "the start-up notice")
@@ -163,6 +173,14 @@ def check_about_window(s, about, form_window):
     s.settle()
     expect(about_above(), "the About window still above the test window after the test window was raised",
            s.xprop_root("_NET_CLIENT_LIST_STACKING"))
+    # The disabled test window takes no input, so it does not keep
+    # activation either: the About window gets it back, and with it the keys.
+    # (Points apart from the click above: xdotool waits for the pointer to move.)
+    for where, point in (("caption", (x + width - 120, y - top // 2)), ("fields", (x + 60, y + 180))):
+        s.click(*point)
+        s.settle()
+        s.wait_for(f"the About window to be active again after a click on the disabled test window's {where}",
+                   lambda: s.active_window() == about, 5)
     expect("_NET_WM_STATE_ABOVE" in s.xprop(about, "_NET_WM_STATE"), "the About window to stay on top",
            s.xprop(about, "_NET_WM_STATE"))
 
@@ -200,9 +218,7 @@ def typical(s):
         expect(caption.endswith(f'= "{TEST_WINDOW}"'), f'{prop} exactly "{TEST_WINDOW}"', caption)
     x, y, width, height = s.geometry(window)
     expect((width, height) == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", (width, height))
-    middle = (x + width / 2, y + height / 2)
-    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, harness.SCREEN)),
-           f"the client area centred on the {harness.SCREEN} screen", f"its middle at {middle}")
+    expect_centred(s, window, "the test window")
     s.screenshot("test-window")
 
     form, fields = test_window_parts(s)
@@ -221,6 +237,7 @@ def typical(s):
     for index, (caption, _, text) in enumerate(reveal(TYPED)):
         how = DISMISSALS[index % len(DISMISSALS)]
         dialog = s.wait_mapped(caption)
+        expect_centred(s, dialog, f"dialog {index + 1}")
         await_alert(s, index, caption, text)
         s.screenshot(f"reveal-{index + 1:02d}-{caption.lower()}")
         dismiss(s, dialog, how)

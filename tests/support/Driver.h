@@ -30,6 +30,7 @@ struct SeenDialog {
     TRect frame;      // where the whole dialog stands on the screen
     TRect okButton;   // its OK button on the screen; empty when it has none
     bool scrolls = false; // the text is in a scrolled pane
+    std::vector<String> lines; // the text as the dialog breaks it
 };
 
 // While alive, notes each modal dialog that opens and dismisses it.
@@ -63,6 +64,8 @@ void CopyDialog();
 String ClipboardText();
 // The window system's close request, as a close box or Alt+F4 sends it.
 void CloseLikeWindowManager(vcl::TForm *form);
+// Asks the window system to activate the window, as a click on it does.
+void Activate(vcl::TForm *form);
 
 // Handles messages until `condition` holds or `ms` pass.
 bool WaitFor(const std::function<bool()> &condition, int ms = 15000);
@@ -72,6 +75,10 @@ void Wait(int ms);
 // control that has none shows nothing.
 bool Shows(const vcl::TControl *control);
 bool Focused(const vcl::TControl *control);
+// The window that has the keyboard.
+bool Active(const vcl::TForm *form);
+// The text an edit, memo, label or button shows.
+String Text(const vcl::TControl *control);
 TRect Bounds(const vcl::TControl *control);       // in its parent's client area
 TRect Frame(const vcl::TForm *form);              // the whole window on the screen
 TSize ClientSize(const vcl::TForm *form);

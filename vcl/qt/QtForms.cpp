@@ -1,10 +1,13 @@
 #include "QtForms.h"
 
+#include "QtWindowFrame.h"
+
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,11 +17,29 @@
 
 namespace vcl::qt {
 
+namespace {
+
+// The window that last had the keyboard while it took input.
+QPointer<QWidget> lastActive;
+
+} // namespace
+
 class FormWidget : public QWidget {
 public:
     TQtForm *handle = nullptr;
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            if (isEnabled())
+                lastActive = this;
+            else
+                HandActivationOn();
+        }
+        return QWidget::event(event);
+    }
+
     void closeEvent(QCloseEvent *event) override
     {
         if (handle && !handle->form.CloseQuery())
@@ -38,7 +59,24 @@ protected:
             handle->form.BoundsChanged(bounds);
         }
     }
+
+private:
+    void HandActivationOn();
 };
+
+void FormWidget::HandActivationOn()
+{
+    // A disabled window takes no input, so it keeps neither activation nor
+    // the keyboard: they go back to the window that had them, as on the
+    // original platform, where such a window cannot be activated at all.
+    QWidget *next = lastActive && lastActive->isVisible() && lastActive->isEnabled() ? lastActive.data() : nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!next && window != this && window->isVisible() && window->isEnabled() &&
+            !(window->windowFlags() & Qt::Popup) && window->windowType() != Qt::ToolTip)
+            next = window;
+    if (next)
+        next->activateWindow();
+}
 
 namespace {
 
@@ -145,11 +183,10 @@ void TQtForm::PlaceOnFirstShow()
     placed = true;
     if (form.Position() == poScreenCenter) {
         QScreen *screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
-        QRect client(QPoint(0, 0), widget->size());
-        client.moveCenter(area.center());
-        widget->setGeometry(client);
+        const QPoint client = CentredClientPosition(widget, screen ? screen->geometry() : QRect(0, 0, 640, 480));
+        widget->setGeometry(QRect(client, widget->size()));
     } else {
+        // Before the window exists natively, Qt places its frame here.
         widget->move(form.GetLeft(), form.GetTop());
     }
 }

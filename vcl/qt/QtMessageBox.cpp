@@ -2,6 +2,7 @@
 
 #include "QtString.h"
 #include "QtText.h"
+#include "QtWindowFrame.h"
 
 #include "vcl/WidgetSet.h"
 
@@ -167,10 +168,9 @@ public:
         shown->setGeometry(layout.Text.Left, layout.Text.Top, layout.Text.Width, layout.Text.Height);
         ok->setGeometry(layout.Button.Left, layout.Button.Top, layout.Button.Width, layout.Button.Height);
         setFixedSize(layout.Client.Width, layout.Client.Height);
-        QRect client(QPoint(0, 0), size());
         const TRect &screen = metrics.Screen;
-        client.moveCenter(QRect(screen.Left, screen.Top, screen.Width, screen.Height).center());
-        setGeometry(client);
+        setGeometry(QRect(CentredClientPosition(this, QRect(screen.Left, screen.Top, screen.Width, screen.Height)),
+                          size()));
         ok->setFocus();
     }
 

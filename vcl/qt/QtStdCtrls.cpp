@@ -64,6 +64,21 @@ protected:
 // Enter presses a focused button, as on the platform the program comes from.
 class ButtonWidget : public QPushButton {
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPushButton::paintEvent(event);
+        // The style's focus ring is a dark line round the button, lost on a
+        // dark window; there the button also gets the original platform's
+        // dotted rectangle inside its face, which shows on any background.
+        const QWidget *under = parentWidget();
+        if (!hasFocus() || !under || under->palette().color(QPalette::Window).lightness() >= 96)
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -5,6 +5,7 @@
 #include "QtStdCtrls.h"
 #include "QtText.h"
 #include "QtTimer.h"
+#include "QtTranslations.h"
 
 #include "vcl/Program.h"
 
@@ -108,6 +109,7 @@ void TQtWidgetSet::Initialize()
         Q_UNUSED(registered);
         toolkitRunning = true;
     }
+    LoadToolkitTranslation();
     QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(Program.Version));
     // The program ends through Terminate, not when its windows are hidden.
@@ -123,12 +125,17 @@ void TQtWidgetSet::Finalize()
 
 void TQtWidgetSet::Run()
 {
+    running = true;
     QApplication::exec();
+    running = false;
 }
 
 void TQtWidgetSet::Quit()
 {
-    QCoreApplication::exit(0);
+    // Outside the main loop Qt would keep the request and end every modal
+    // loop started afterwards at once.
+    if (running)
+        QCoreApplication::exit(0);
 }
 
 void TQtWidgetSet::ProcessMessages()

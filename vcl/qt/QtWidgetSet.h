@@ -41,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<QApplication> ownApp;
+    bool running = false;
 };
 
 } // namespace vcl::qt

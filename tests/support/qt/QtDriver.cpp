@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -62,6 +64,14 @@ struct DialogAnswerer::Impl {
                 ok = button;
         if (ok)
             entry.okButton = ToRect(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+        // The body is broken at its own width, which the widest line sets.
+        for (QWidget *child : dialog->findChildren<QWidget *>())
+            if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
+                const vcl::qt::TQtLines lines(child->accessibleName(), child->font(), child->width());
+                for (int i = 0; i < lines.Count(); ++i)
+                    entry.lines.push_back(FromQString(lines.Line(i)));
+                break;
+            }
         if (owner->onShown)
             owner->onShown(entry);
         const Dismiss way = how(int(owner->seen.size()));
@@ -162,6 +172,31 @@ void CloseLikeWindowManager(TForm *form)
     // close request turns into.
     QCloseEvent event;
     QCoreApplication::sendEvent(WidgetOf(form)->windowHandle(), &event);
+}
+
+void Activate(TForm *form)
+{
+    WidgetOf(form)->activateWindow();
+}
+
+bool Active(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget && QApplication::activeWindow() == widget;
+}
+
+String Text(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return FromQString(line->text());
+    if (auto *text = qobject_cast<QTextEdit *>(widget))
+        return FromQString(text->toPlainText());
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return FromQString(label->text());
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return FromQString(button->text());
+    return {};
 }
 
 bool WaitFor(const std::function<bool()> &condition, int ms)

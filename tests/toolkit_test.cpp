@@ -1,0 +1,71 @@
+// What the Qt toolkit adds of its own: its words in the user's language, and
+// its looks where the program's colours would hide them.
+#include "support/Program.h"
+#include "support/qt/QtDriver.h"
+
+#include "app/Unit2.h"
+
+#include "vcl/qt/QtTranslations.h"
+
+#include <QImage>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWidget>
+
+#include <memory>
+
+using namespace vcl;
+
+TEST(Toolkit, SpeaksTheUsersLanguageOrElseFrench)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const struct {
+        const char *locale;
+        const char *file; // empty: the toolkit's own English
+    } cases[] = {
+        {"fr_CA", "qtbase_fr.qm"}, {"fr_FR", "qtbase_fr.qm"}, {"de_DE", "qtbase_de.qm"},
+        {"pt_BR", "qtbase_pt_BR.qm"}, {"en_US", ""},         {"C", "qtbase_fr.qm"},
+        {"sw_KE", "qtbase_fr.qm"},
+    };
+    for (const auto &c : cases) {
+        const QString file = vcl::qt::ToolkitTranslation(QLocale(QString::fromLatin1(c.locale)), dir);
+        EXPECT_EQ(file.isEmpty() ? QString() : file.section(QLatin1Char('/'), -1), QString::fromLatin1(c.file))
+            << c.locale;
+    }
+}
+
+TEST(Toolkit, AFieldsMenuIsInFrenchHere)
+{
+    // Tests run without a language set, so the toolkit speaks French.
+    Application->Initialize();
+    QLineEdit field;
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(texts.contains("Annuler")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Coller")) << texts.join(", ").toStdString();
+    EXPECT_FALSE(texts.contains("Paste"));
+    Application->Shutdown();
+}
+
+using ToolkitLooks = ProgramTest;
+
+TEST_F(ToolkitLooks, FocusShowsOnABlackWindow)
+{
+    Form2->Show();
+    Form2->Button1->Visible = true;
+    QWidget *ciao = WidgetOf(Form2->Button1);
+    const QImage plain = ciao->grab().toImage();
+    ciao->setFocus();
+    ASSERT_TRUE(driver::WaitFor([&] { return ciao->hasFocus(); }));
+    const QImage focused = ciao->grab().toImage();
+    // Inside the face, away from the edge where the style's ring goes.
+    int changed = 0;
+    for (int y = 3; y < plain.height() - 3; ++y)
+        for (int x = 3; x < plain.width() - 3; ++x)
+            changed += plain.pixel(x, y) != focused.pixel(x, y);
+    EXPECT_GT(changed, 20) << "the focus is drawn where it shows";
+}
