@@ -10,8 +10,11 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import xsession  # noqa: E402
+from xsession import Failure  # noqa: E402,F401
 
 # The test window's layout in client pixels (app/Unit1.form). The display runs
 # at 96 dpi, the layouts' own density, so nothing is rescaled.
@@ -36,13 +39,10 @@ BASELINE_TITLE = "Verolune baseline"
 BASELINE_DIALOG = "Baseline dialog"
 MEGABYTE = 1 << 20
 
+SCREEN = (1280, 1024)
 # Debian packages behind the commands used here.
-PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool", "xclip": "xclip",
-            "dbus-daemon": "dbus"}
-
-
-class Failure(Exception):
-    pass
+PACKAGES = {**{c: xsession.COMMANDS[c] for c in ("Xvfb", "openbox", "xprop", "dbus-daemon")},
+            "xdotool": "xdotool", "xclip": "xclip"}
 
 
 class OutOfTime(Exception):
@@ -88,82 +88,23 @@ def parse(line):
     return values
 
 
-class Display:
-    """Xvfb on a display it picks itself, openbox, and a session bus, all
-    ended by their process ids when done."""
+class Display(xsession.Session):
+    """Xvfb on a display it picks itself, openbox and a session bus
+    (tools/xsession.py), all ended when done."""
 
     def __init__(self, tools):
-        self.tools = tools
-        self.children = []
-
-    def __enter__(self):
-        self.dir = tempfile.mkdtemp(prefix="verolune-bench-")
-        runtime = os.path.join(self.dir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.logfile = open(os.path.join(self.dir, "log"), "w")
-        read, write = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                           "-nolisten", "tcp", "-noreset"], pass_fds=(write,), env=os.environ)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start (exit %s)" % xvfb.poll())
-        self.display = ":" + number.decode().strip()
         # The same environment for the program and the baseline: only what a
         # desktop session would give, nothing inherited from this shell's Qt.
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
-                    "LANG": "C.UTF-8", "DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime,
-                    "QT_QPA_PLATFORM": "xcb"}
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        address = bus.stdout.readline().decode().strip()
-        if address:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        self.spawn(["openbox", "--sm-disable"])
-        self.probe("wm", "20")
-        return self
+        super().__init__("bench", screen=SCREEN, private_home=False,
+                         env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
+                              "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "xcb"})
+        self.tools = tools
 
-    def __exit__(self, *exc):
-        for child in reversed(self.children):
-            if child.poll() is None:
-                child.terminate()
-                try:
-                    child.wait(5)
-                except subprocess.TimeoutExpired:
-                    child.kill()
-                    child.wait()
-        self.logfile.close()
-        if exc[0] is not None:
-            # What the programs and tools said is the first clue to a failure.
-            with open(self.logfile.name, errors="replace") as said:
-                tail = said.readlines()[-20:]
-            if tail:
-                log("last lines the programs wrote:\n  " + "  ".join(tail).rstrip())
-        shutil.rmtree(self.dir, ignore_errors=True)
-        return False
-
-    def spawn(self, command, env=None, stdout=None, pass_fds=()):
-        child = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
-                                 stdout=stdout or self.logfile, stderr=self.logfile, pass_fds=pass_fds)
-        self.children.append(child)
-        return child
+    def spawn(self, command, env=None):
+        return self.start_process(os.path.basename(command[0]), command, env=env)
 
     def command(self, *command, timeout=30):
-        try:
-            done = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure("%s took more than %s s" % (" ".join(command), timeout))
-        if done.returncode != 0:
-            raise Failure("%s failed (%d): %s" % (" ".join(command), done.returncode,
-                                                  done.stderr.decode(errors="replace").strip()))
-        return done.stdout.decode(errors="replace")
+        return self.run(command, timeout)
 
     def probe(self, *args, timeout=10):
         return parse(self.command(self.tools.xprobe, *args, timeout=timeout + 10))
@@ -191,6 +132,7 @@ class Process:
     resident set comes back from wait4 when it ends."""
 
     def __init__(self, display, command, env=None):
+        self.display = display
         self.child = display.spawn(command, env=dict(display.env, **env) if env else None)
         self.pid = self.child.pid
         self.status = None
@@ -237,13 +179,12 @@ class Process:
                 self.maxrss_kib = usage.ru_maxrss
                 return self.status
             time.sleep(0.02)
-        self.child.kill()
+        self.display.kill(self.child)
         raise Failure("process %d did not end within %s s" % (self.pid, timeout))
 
     def kill(self):
         if self.child.poll() is None and self.status is None:
-            self.child.kill()
-            self.child.wait()
+            self.display.kill(self.child)
 
 
 def window_of(result):
@@ -270,20 +211,18 @@ class Megabyte:
         with open(path, "wb") as out:
             out.write(data)
         self.bytes = len(data)
+        self.display = display
         self.server = display.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i", path])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            got = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
-                                 timeout=10)
-            if got.returncode == 0 and len(got.stdout) == self.bytes:
+            got = xsession.call(["xclip", "-o", "-selection", "clipboard"], display.env, timeout=10)
+            if got.returncode == 0 and len(got.stdout.encode()) == self.bytes:
                 return
             time.sleep(0.05)
         raise Failure("xclip never served the megabyte")
 
     def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            self.server.wait()
+        self.display.end(self.server)
 
 
 def slide_figures(result):

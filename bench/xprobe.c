@@ -1,6 +1,5 @@
 /* Input and its answer, both timed on the X server's side.
  *
- *   xprobe wm SECONDS            wait for a window manager
  *   xprobe find TITLE SECONDS    wait for a viewable window titled TITLE;
  *                                prints window=0x.. x=.. y=.. w=.. h=..
  *   xprobe close WINDOW          send WM_DELETE_WINDOW, as a window manager's
@@ -45,7 +44,7 @@
 
 static void Usage(void)
 {
-    fprintf(stderr, "usage: xprobe wm SECONDS | find TITLE SECONDS | close WINDOW | act ...  (see the source)\n");
+    fprintf(stderr, "usage: xprobe find TITLE SECONDS | close WINDOW | act ...  (see the source)\n");
     exit(2);
 }
 
@@ -68,21 +67,6 @@ static void Open(int acting)
         }
         free(test);
     }
-}
-
-static int Wm(double seconds)
-{
-    const xcb_atom_t check = XwAtom("_NET_SUPPORTING_WM_CHECK");
-    const double deadline = XwNow() + seconds * 1e3;
-    while (XwNow() < deadline) {
-        int length;
-        free(XwProperty(xwRoot, check, XCB_ATOM_WINDOW, 1, &length));
-        if (length == 4)
-            return 0;
-        usleep(10000);
-    }
-    fprintf(stderr, "xprobe: no window manager within %g s\n", seconds);
-    return 1;
 }
 
 /* A viewable window titled `title` among the root's children and their
@@ -456,8 +440,6 @@ int main(int argc, char **argv)
         return Act(argc - 2, argv + 2);
     }
     Open(0);
-    if (strcmp(argv[1], "wm") == 0 && argc == 3)
-        return Wm(atof(argv[2]));
     if (strcmp(argv[1], "find") == 0 && argc == 4)
         return Find(argv[2], atof(argv[3]));
     if (strcmp(argv[1], "close") == 0 && argc == 3)
