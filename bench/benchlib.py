@@ -13,27 +13,53 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import tables  # noqa: E402
 import xsession  # noqa: E402
 from xsession import Failure  # noqa: E402,F401
 
-# The test window's layout in client pixels (app/Unit1.form). The display runs
-# at 96 dpi, the layouts' own density, so nothing is rescaled.
-SCROLLBOX = (16, 160)  # and a 2-pixel sunken frame
-EDITS = {1: (24, 8), 2: (136, 8), 3: (248, 8), 4: (360, 8), 5: (24, 40), 6: (136, 40), 7: (248, 40),
-         8: (360, 40), 9: (24, 72), 10: (136, 72), 11: (248, 72)}
-SUITE = (365, 140)
-QUITTER = (461, 140)
-MEMO2 = (322, 18, 189, 101)  # inside its frame
-# The About window (app/Unit2.form): banner rows, credits, the Ciao! button.
-ABOUT_TITLE = "À Propos de...."
-SLIDE = (24, 39, 72, 72, 185, 57, 264, 96, 49, 25)
-CIAO = (288, 108)
-BANNER_START, BANNER_STEP, BANNER_STEPS = 200, 7, 20
+# The scroll box and the memos have a 2-pixel sunken frame; a control's
+# place in the scroll box is counted from inside it.
+FRAME = 2
+
+
+def place(window, control):
+    """(left, top, width, height) of a control in its window's client area,
+    from tests/data/geometry.tsv. The display runs at 96 dpi, the layouts'
+    own density, so nothing is rescaled."""
+    b = tables.box(window, control)
+    left, top = b.left, b.top
+    parent = b.parent
+    while parent != window:
+        outer = tables.box(window, parent)
+        left, top = left + outer.left + FRAME, top + outer.top + FRAME
+        parent = outer.parent
+    return left, top, b.width, b.height
+
+
+def inset(rect, by):
+    left, top, width, height = rect
+    return left + by, top + by, width - 2 * by, height - 2 * by
+
+
+TEST_TITLE = tables.CAPTIONS["Form1"]
+SUITE = tables.centre(place("Form1", "Button1"))
+QUITTER = tables.centre(place("Form1", "Button2"))
+MEMO2 = inset(place("Form1", "Memo2"), FRAME)
+# The About window: the banner's rows, the credits, the Ciao! button.
+ABOUT_TITLE = tables.CAPTIONS["Form2"]
+_BANNER, _CREDITS, _CIAO = (place("Form2", c) for c in ("Label1", "Label2", "Button1"))
+# As xprobe --slide takes them: the banner's top and height, then the
+# credits' and the button's regions.
+SLIDE = (_BANNER[1], _BANNER[3], *_CREDITS, *_CIAO)
+CIAO = tables.centre(_CIAO)
+# The banner slides in from where it is designed, 7 pixels a tick (app/Unit2.cpp).
+BANNER_START, BANNER_STEP, BANNER_STEPS = _BANNER[0], 7, 20
 
 STAGES = [(1, 2), (3, 7), (4, 5, 6), (8, 9, 10, 11)]
 ANSWERS = {1: "7", 2: "3", 3: "Marie", 7: "Paul", 4: "Julie", 5: "Marc", 6: "Sophie", 8: "Yesterday",
            9: "Imagine", 10: "Hallelujah", 11: "Let It Be"}
-REVEAL = ["Warning"] * 3 + ["Information"] + ["Verolune"] * 10
+NOTICE = tables.texts()["notice"]
+REVEAL = [tables.texts()[f"reveal.{i}"].caption for i in range(1, 15)]
 
 BASELINE_TITLE = "Verolune baseline"
 BASELINE_DIALOG = "Baseline dialog"
@@ -54,8 +80,7 @@ def log(message):
 
 
 def edit_centre(field):
-    left, top = EDITS[field]
-    return SCROLLBOX[0] + 2 + left + 44, SCROLLBOX[1] + 2 + top + 10
+    return tables.centre(place("Form1", f"Edit{field}"))
 
 
 class Tools:
@@ -261,9 +286,8 @@ def fill(display, form, field, text, paste, timeout):
     if not paste:
         display.type(text)
         return None
-    left, top = EDITS[field]
-    # Inside the field's frame, where its text shows.
-    region = (SCROLLBOX[0] + 2 + left + 3, SCROLLBOX[1] + 2 + top + 3, 83, 15)
+    # Inside the field's frame and margin, where its text shows.
+    region = inset(place("Form1", f"Edit{field}"), FRAME + 1)
     return display.act("--key", "ctrl+v", "--focus", form, "--change", form, *region, timeout=timeout)["change_ms"]
 
 
@@ -274,8 +298,8 @@ def typical_run(display, tools, paste=False, timeout=10):
     app = Process(display, [tools.program])
     result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": []}
     try:
-        notice = display.find("Information")
-        shown = display.act("--key", "Return", "--focus", notice, "--map", "Verolune!", timeout=timeout)
+        notice = display.find(NOTICE.caption)
+        shown = display.act("--key", "Return", "--focus", notice, "--map", TEST_TITLE, timeout=timeout)
         result["notice_ok_map_ms"] = shown["map_ms"]
         form = window_of(shown)
         for stage in STAGES:
@@ -308,17 +332,21 @@ def typical_run(display, tools, paste=False, timeout=10):
         app.kill()
 
 
-NOTICE_REFERENCE = {"BASELINE_NOTICE": "1"}
+# The baseline is as large as the test window's client area, and its stock
+# message box says what the notice says.
+CLIENT = (0, 0, tables.box("Form1").width, tables.box("Form1").height)
+BASELINE = {"BASELINE_SIZE": "%dx%d" % CLIENT[2:]}
+NOTICE_REFERENCE = dict(BASELINE, BASELINE_NOTICE=NOTICE.fill(), BASELINE_NOTICE_CAPTION=NOTICE.caption)
 
 
 def baseline_bare_run(display, tools, notice=False):
     """The baseline's whole life: shown, painted, closed by the window
     manager's WM_DELETE_WINDOW. With `notice`, its stock message box comes
     first and is dismissed with OK."""
-    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else None)
+    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else BASELINE)
     try:
         if notice:
-            box = display.find("Information")
+            box = display.find(NOTICE.caption)
             display.act("--key", "Return", "--focus", box, "--map", BASELINE_TITLE)
         window = display.find(BASELINE_TITLE)
         app.wait_idle()
@@ -334,12 +362,12 @@ def baseline_bare_run(display, tools, notice=False):
 def baseline_floor_run(display, tools, clicks=3):
     """The same answers from a program that does nothing else: a click
     repainting its window, and fourteen dialogs one after another."""
-    app = Process(display, [tools.baseline])
+    app = Process(display, [tools.baseline], env=BASELINE)
     result = {"click_ms": [], "dialog_map_ms": [], "dialog_paint_ms": []}
     try:
         window = display.find(BASELINE_TITLE)
         for _ in range(clicks):
-            answer = display.act("--click", window, 262, 139, "--change", window, 100, 100, 50, 50)
+            answer = display.act("--click", window, *tables.centre(CLIENT), "--change", window, 100, 100, 50, 50)
             result["click_ms"].append(answer["change_ms"])
         dialog = display.act("--key", "Return", "--focus", window, "--map", BASELINE_DIALOG)
         for _ in range(13):

@@ -11,11 +11,12 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import tables  # noqa: E402
 import xsession  # noqa: E402
 from xsession import Failure  # noqa: E402
 
-NOTICE = "Information"
-TEST_WINDOW = "Verolune!"
+NOTICE = tables.texts()["notice"].caption
+TEST_WINDOW = tables.CAPTIONS["Form1"]
 # Bound on each run of the program that should end by itself.
 ENDING = 60
 

@@ -17,6 +17,7 @@ import sys
 import threading
 import time
 
+# tools/: the X session, and the tables the scenarios read.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import xsession  # noqa: E402
 from xsession import STARTING, Failure  # noqa: E402,F401
