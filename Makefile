@@ -8,9 +8,10 @@ JOBS ?= $(shell nproc)
 
 all: build
 
+# The program alone: testing off, so configuring asks for no test package.
 build:
 	@tools/install-deps build
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

@@ -13,7 +13,7 @@ TForm1 *Form1;
 
 TForm1::TForm1(TComponent *Owner) : TForm(Owner)
 {
-    ReadLayout(StaticClassName, QStringLiteral("Unit1.form"),
+    ReadLayout(StaticClassName, "Unit1.form",
                {VCL_FIELD(Memo1),   VCL_FIELD(ScrollBox1), VCL_FIELD(Edit1),   VCL_FIELD(Label1),  VCL_FIELD(Edit2),
                 VCL_FIELD(Edit3),   VCL_FIELD(Edit4),      VCL_FIELD(Edit5),   VCL_FIELD(Edit6),   VCL_FIELD(Label2),
                 VCL_FIELD(Label3),  VCL_FIELD(Label4),     VCL_FIELD(Label5),  VCL_FIELD(Label6),  VCL_FIELD(Edit7),

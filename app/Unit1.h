@@ -1,7 +1,7 @@
 // The test window.
 #pragma once
 
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
 #include "vcl/StdCtrls.h"
 
 class TForm1 : public vcl::TForm {

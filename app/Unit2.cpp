@@ -6,7 +6,7 @@ TForm2 *Form2;
 
 TForm2::TForm2(TComponent *Owner) : TForm(Owner)
 {
-    ReadLayout(StaticClassName, QStringLiteral("Unit2.form"),
+    ReadLayout(StaticClassName, "Unit2.form",
                {VCL_FIELD(Label1), VCL_FIELD(Timer1), VCL_FIELD(Label2), VCL_FIELD(Button1), VCL_FIELD(Timer2)},
                {VCL_HANDLER(TForm2, Timer1Timer), VCL_HANDLER(TForm2, FormShow), VCL_HANDLER(TForm2, FormClose),
                 VCL_HANDLER(TForm2, Timer2Timer), VCL_HANDLER(TForm2, Button1Click)});

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
 #include "vcl/StdCtrls.h"
 
 class TForm2 : public vcl::TForm {

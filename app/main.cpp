@@ -1,6 +1,7 @@
 #include "Verolune.h"
 
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
+#include "vcl/Program.h"
 
 #include <cstdio>
 
@@ -10,7 +11,7 @@ int main()
         return VeroluneMain();
     } catch (const std::exception &error) {
         // A window that cannot be built stops the program before it shows.
-        std::fprintf(stderr, "verolune: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", vcl::Program.Name, error.what());
         vcl::Application->Shutdown();
         return 1;
     }

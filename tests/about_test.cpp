@@ -1,17 +1,12 @@
 // Quitter opens the About window; its banner slides in, the credits and then
 // the farewell button follow, and every way out ends the program cleanly.
-#include "support/Support.h"
+#include "support/Program.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "app/Verolune.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QRegularExpression>
-#include <QTest>
-#include <QTextLayout>
+#include <regex>
 
 using namespace vcl;
 
@@ -19,31 +14,35 @@ using About = ProgramTest;
 
 TEST_F(About, QuitterShowsOnlyTheBannerAndLocksTheTestWindow)
 {
-    EXPECT_FALSE(Form2->Handle()->isVisible());
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_FALSE(Form2->HandleAllocated()) << "made before it shows";
     EXPECT_EQ(Form2->Label1->Left(), 200);
     EXPECT_FALSE(Form2->Timer1->Running());
     EXPECT_FALSE(Form2->Timer2->Running());
 
-    QTest::mouseClick(Form1->Button2->Handle(), Qt::LeftButton);
-    QWidget *about = Form2->Handle();
-    EXPECT_TRUE(about->isVisible());
-    EXPECT_EQ(about->frameGeometry().topLeft(), QPoint(203, 167));
-    EXPECT_EQ(about->size(), QSize(340, 146));
-    EXPECT_EQ(about->windowTitle(), "À Propos de....");
-    EXPECT_TRUE(about->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(about->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint));
+    driver::Click(Form1->Button2);
+    EXPECT_TRUE(driver::Shows(Form2));
+    EXPECT_EQ(driver::Frame(Form2).Left, 203);
+    EXPECT_EQ(driver::Frame(Form2).Top, 167);
+    EXPECT_EQ(driver::ClientSize(Form2), (TSize{340, 146}));
+    EXPECT_EQ(driver::Caption(Form2), "À Propos de....");
+    EXPECT_TRUE(driver::StaysOnTop(Form2));
+    EXPECT_FALSE(driver::HasCaptionButtons(Form2));
     EXPECT_TRUE(Form2->Label1->Visible());
     EXPECT_FALSE(Form2->Label2->Visible());
     EXPECT_FALSE(Form2->Button1->Visible());
+    EXPECT_TRUE(driver::Shows(Form2->Label1));
+    EXPECT_FALSE(driver::Shows(Form2->Label2));
+    EXPECT_FALSE(driver::Shows(Form2->Button1));
     EXPECT_FALSE(Form1->Enabled());
 
     // The test window takes no more input.
     Field(1)->Text = "1";
     Field(2)->Text = "2";
-    QTest::keyClicks(Form1->Edit3->Handle(), "abc");
+    driver::TypeText(Form1->Edit3, "abc");
     ClickSuite();
     EXPECT_EQ(Form1->Edit3->Text(), "");
-    EXPECT_TRUE(Form1->Memo2->Lines->Text().startsWith("À côté des numéros"));
+    EXPECT_TRUE(Form1->Memo2->Lines->Text().StartsWith("À côté des numéros"));
 }
 
 TEST_F(About, TheBannerSlidesTwentyStepsThenCreditsThenCiao)
@@ -66,8 +65,8 @@ TEST_F(About, TheBannerSlidesTwentyStepsThenCreditsThenCiao)
         reveal(sender);
     };
 
-    QTest::mouseClick(Form1->Button2->Handle(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return Form2->Button1->Visible(); }));
+    driver::Click(Form1->Button2);
+    ASSERT_TRUE(driver::WaitFor([&] { return Form2->Button1->Visible(); }));
     ASSERT_EQ(ticks.size(), 20u);
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(ticks[i].left, 200 - 7 * (i + 1));
@@ -79,9 +78,12 @@ TEST_F(About, TheBannerSlidesTwentyStepsThenCreditsThenCiao)
     }
     EXPECT_EQ(revealTicks, 1);
     EXPECT_EQ(Form2->Label1->Left(), 60);
+    EXPECT_EQ(driver::Bounds(Form2->Label1).Left, 60) << "the banner is drawn where it stopped";
+    EXPECT_TRUE(driver::Shows(Form2->Label2));
+    EXPECT_TRUE(driver::Shows(Form2->Button1));
     EXPECT_EQ(Form2->Timer1->Interval(), 1);
     // The reveal timer goes on ticking; later ticks change nothing.
-    ASSERT_TRUE(WaitFor([&] { return revealTicks >= 2; }));
+    ASSERT_TRUE(driver::WaitFor([&] { return revealTicks >= 2; }));
     EXPECT_TRUE(Form2->Button1->Visible());
     EXPECT_TRUE(Form2->Timer2->Running());
     EXPECT_EQ(ticks.size(), 20u);
@@ -89,31 +91,26 @@ TEST_F(About, TheBannerSlidesTwentyStepsThenCreditsThenCiao)
 
 TEST_F(About, CreditsNameTheMakerOnFourLines)
 {
-    const QString credits = Form2->Label2->Caption();
-    EXPECT_EQ(credits.size(), 155);
-    const QRegularExpression form(QStringLiteral("^(\\S.*) Alias \\^(\\S+)\\^ E-Mail : (\\S+@\\S+\\.example) {8}"
-                                                 "ICQ : (\\d+) {37}Envoyez moi vos commentaires!!$"));
-    const QRegularExpressionMatch parts = form.match(credits);
-    ASSERT_TRUE(parts.hasMatch()) << credits.toStdString();
+    const std::string credits = Form2->Label2->Caption().ToUtf8();
+    EXPECT_EQ(Form2->Label2->Caption().Length(), 155);
+    const std::regex form("^(\\S.*) Alias \\^(\\S+)\\^ E-Mail : (\\S+@\\S+\\.example) {8}"
+                          "ICQ : (\\d+) {37}Envoyez moi vos commentaires!!$");
+    std::smatch parts;
+    ASSERT_TRUE(std::regex_match(credits, parts, form)) << credits;
 
-    // Wrapped as the label wraps it, in its own width and font.
-    auto *label = static_cast<QLabel *>(Form2->Label2->Handle());
-    EXPECT_TRUE(label->wordWrap());
-    QTextLayout layout(credits, label->font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label->width());
-        lines << credits.mid(line.textStart(), line.textLength()).trimmed();
+    // As the label breaks them, in its own width and font: at spaces only.
+    Form2->Show();
+    EXPECT_TRUE(Form2->Label2->WordWrap());
+    std::vector<std::string> lines;
+    for (const String &line : driver::Lines(Form2->Label2)) {
+        std::string text = line.ToUtf8();
+        text.erase(text.find_last_not_of(' ') + 1);
+        lines.push_back(text);
     }
-    layout.endLayout();
-    EXPECT_EQ(lines, QStringList({parts.captured(1) + " Alias ^" + parts.captured(2) + "^",
-                                  "E-Mail : " + parts.captured(3), "ICQ : " + parts.captured(4),
-                                  "Envoyez moi vos commentaires!!"}));
-    EXPECT_LE(QFontMetrics(label->font()).lineSpacing() * 4, label->height());
+    EXPECT_EQ(lines, (std::vector<std::string>{parts.str(1) + " Alias ^" + parts.str(2) + "^",
+                                               "E-Mail : " + parts.str(3), "ICQ : " + parts.str(4),
+                                               "Envoyez moi vos commentaires!!"}));
+    EXPECT_LE(driver::LineHeight(Form2->Label2) * 4, driver::Bounds(Form2->Label2).Height);
 }
 
 namespace {
@@ -137,51 +134,51 @@ TEST_P(WaysOut, EndTheMainLoopWithExitCodeZero)
     Form2 = nullptr;
     const WayOut way = GetParam().way;
     bool aboutShown = false;
-    QPointer<QWidget> about;
+    std::unique_ptr<driver::Watch> about;
     int step = 0;
     // Drives the program from inside its own loop, one step per condition met.
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (!Form2 || QApplication::activeModalWidget())
+    TTimer drive(nullptr);
+    drive.Interval = 5;
+    drive.OnTimer = [&](TObject *) {
+        if (!Form2 || Form1->Loading() || !driver::Shows(Form1))
             return;
-        about = Form2->Handle();
-        aboutShown = aboutShown || about->isVisible();
+        if (Form2->HandleAllocated() && !about)
+            about = std::make_unique<driver::Watch>(Form2);
+        aboutShown = aboutShown || driver::Shows(Form2);
         switch (step) {
         case 0:
-            if (!Form1->Handle()->isVisible())
-                return;
             ++step;
             if (way == WayOut::CloseMainWindow)
-                CloseLikeWindowManager(Form1->Handle());
+                driver::CloseLikeWindowManager(Form1);
             else
-                QTest::mouseClick(Form1->Button2->Handle(), Qt::LeftButton);
+                driver::Click(Form1->Button2);
             return;
         case 1:
             if (way == WayOut::CloseAboutDuringSlide && Form2->Timer1->Running()) {
                 ++step;
-                CloseLikeWindowManager(about);
+                driver::CloseLikeWindowManager(Form2);
             } else if (Form2->Button1->Visible()) {
                 ++step;
                 if (way == WayOut::Ciao)
-                    QTest::mouseClick(Form2->Button1->Handle(), Qt::LeftButton);
+                    driver::Click(Form2->Button1);
                 else
-                    CloseLikeWindowManager(about);
+                    driver::CloseLikeWindowManager(Form2);
             }
             return;
         }
-    });
-    driver.start(5);
+    };
     DialogAnswerer answerer;
     const int code = VeroluneMain();
-    driver.stop();
+    drive.Enabled = false;
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(answerer.seen.size(), 1u) << "only the start-up notice";
     EXPECT_EQ(aboutShown, GetParam().aboutShown);
+    EXPECT_EQ(about != nullptr, GetParam().aboutShown) << "the About window's widgets exist only once it shows";
     // Both windows, and the timers with them, are gone once the loop ends.
-    EXPECT_TRUE(about.isNull());
+    EXPECT_TRUE(!about || !about->Alive());
     EXPECT_TRUE(Application->Components().empty());
-    QTest::qWait(50);
+    driver::Wait(50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaysOut,

@@ -1,14 +1,11 @@
-// The message dialogs and timers as the program relies on them.
-#include "support/Support.h"
+// The layer as the program relies on it: message dialogs, timers, and
+// controls that outlive their container.
+#include "support/Program.h"
 
+#include "vcl/Application.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
-#include "vcl/Forms.h"
-
-#include <QApplication>
-#include <QClipboard>
-#include <QScreen>
-#include <QTest>
+#include "vcl/StdCtrls.h"
 
 #include <thread>
 
@@ -38,37 +35,40 @@ TEST_F(Layer, EachKindOfDialogHasItsCaptionAndIcon)
         {[] { ShowMessage("d"); }, "Verolune", ""},
         {[] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
     };
-    const QRect screen = QApplication::primaryScreen()->geometry();
+    const TRect screen = driver::Screen();
     for (const Kind &kind : kinds) {
         DialogAnswerer answerer;
         kind.show();
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_EQ(answerer.seen[0].caption, kind.caption);
         EXPECT_EQ(answerer.seen[0].icon, kind.icon) << kind.caption;
-        EXPECT_LE((answerer.seen[0].frame.center() - screen.center()).manhattanLength(), 2) << "centred";
+        const TRect &frame = answerer.seen[0].frame;
+        const int off = std::abs(2 * frame.Left + frame.Width - 2 * screen.Left - screen.Width) / 2 +
+                        std::abs(2 * frame.Top + frame.Height - 2 * screen.Top - screen.Height) / 2;
+        EXPECT_LE(off, 2) << kind.caption << " centred";
     }
 }
 
 TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
 {
     DialogAnswerer answerer;
-    answerer.onShown = [](QWidget *dialog, SeenDialog &) { QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier); };
+    answerer.onShown = [](SeenDialog &) { driver::CopyDialog(); };
     MessageDlg("Vous êtes prêts???", mtWarning, {mbOK}, 0);
-    EXPECT_EQ(QApplication::clipboard()->text(), "---------------------------\nWarning\n---------------------------\n"
-                                                 "Vous êtes prêts???\n---------------------------\nOK\n"
-                                                 "---------------------------\n");
+    EXPECT_EQ(driver::ClipboardText(), "---------------------------\nWarning\n---------------------------\n"
+                                       "Vous êtes prêts???\n---------------------------\nOK\n"
+                                       "---------------------------\n");
 }
 
-TEST_F(Layer, ATimerTheToolkitRefusesIsReported)
+TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
 {
-    // A thread without an event loop is one where the toolkit cannot run
+    // A thread without a message loop is one where the toolkit cannot run
     // timers.
-    QString error;
+    String error;
     std::thread([&] {
         TTimer timer(nullptr);
+        timer.Enabled = false;
         timer.OnTimer = [](TObject *) {};
         try {
-            timer.Enabled = false;
             timer.Enabled = true;
         } catch (const EOutOfResources &e) {
             error = e.Message;
@@ -87,7 +87,44 @@ TEST_F(Layer, ShortIntervalsTickAndReadBackAsSet)
     timer.Enabled = true;
     EXPECT_EQ(timer.Interval(), 1);
     EXPECT_TRUE(timer.Running());
-    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
+    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
     timer.Enabled = false;
     EXPECT_FALSE(timer.Running());
+}
+
+TEST_F(Layer, ATimerRunsWhenEnabledAndGivenAHandler)
+{
+    TTimer timer(nullptr);
+    timer.Interval = 10;
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.Running()) << "no handler yet";
+    int ticks = 0;
+    timer.OnTimer = [&](TObject *) { ++ticks; };
+    EXPECT_TRUE(timer.Running()) << "a handler starts an enabled timer";
+    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 1; }));
+    timer.OnTimer = nullptr;
+    EXPECT_FALSE(timer.Running()) << "clearing the handler stops it";
+    const int before = ticks;
+    driver::Wait(50);
+    EXPECT_EQ(ticks, before);
+}
+
+TEST_F(Layer, ControlsOutliveTheContainerFreedBeforeThem)
+{
+    auto *form = new TForm(Application);
+    auto *box = new TScrollBox(form);
+    box->SetParent(form);
+    auto *edit = new TEdit(form);
+    edit->SetParent(box);
+    edit->Text = "gardé";
+    form->Show();
+    ASSERT_TRUE(driver::Shows(edit));
+
+    delete box;
+    EXPECT_EQ(edit->Parent(), nullptr);
+    EXPECT_FALSE(edit->HandleAllocated()) << "its window lived in the container's";
+    EXPECT_EQ(edit->Text(), "gardé");
+    // Freeing it now reads nothing of the container (the sanitized run checks).
+    delete edit;
+    EXPECT_EQ(form->Controls().size(), 0u);
 }

@@ -1,6 +1,7 @@
 // The test window as laid out: geometry, texts, colours, fonts and keyboard
 // order.
-#include "support/Support.h"
+#include "support/Program.h"
+#include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
 
@@ -42,19 +43,19 @@ const Bounds designed[] = {
 
 QRect Geometry(const char *name)
 {
-    TControl *control = Find(Form1, QString::fromLatin1(name));
-    return control ? control->Handle()->geometry() : QRect();
+    TControl *control = Find(Form1, name);
+    return control ? WidgetOf(control)->geometry() : QRect();
 }
 
 QColor Role(const char *name, QPalette::ColorRole role)
 {
-    TControl *control = Find(Form1, QString::fromLatin1(name));
-    return control ? control->Handle()->palette().color(role) : QColor();
+    TControl *control = Find(Form1, name);
+    return control ? WidgetOf(control)->palette().color(role) : QColor();
 }
 
 QTextEdit *MemoWidget(TMemo *memo)
 {
-    return static_cast<QTextEdit *>(memo->Handle());
+    return static_cast<QTextEdit *>(WidgetOf(memo));
 }
 
 } // namespace
@@ -64,13 +65,13 @@ TEST_F(LayoutTest, EveryControlStandsWhereDesigned)
     for (const Bounds &b : designed)
         EXPECT_EQ(Geometry(b.name), QRect(b.left, b.top, b.width, b.height)) << b.name;
     // The grid sits inside the green panel, not on the window.
-    EXPECT_EQ(Form1->Edit1->Handle()->window(), Form1->Handle());
-    EXPECT_TRUE(Form1->ScrollBox1->Handle()->isAncestorOf(Form1->Edit11->Handle()));
+    EXPECT_EQ(WidgetOf(Form1->Edit1)->window(), WidgetOf(Form1));
+    EXPECT_TRUE(WidgetOf(Form1->ScrollBox1)->isAncestorOf(WidgetOf(Form1->Edit11)));
 }
 
 TEST_F(LayoutTest, TheWindowIsCentredWithItsCaptionAndSize)
 {
-    QWidget *window = Form1->Handle();
+    QWidget *window = WidgetOf(Form1);
     EXPECT_EQ(window->windowTitle(), "Verolune!");
     EXPECT_EQ(window->size(), QSize(525, 279));
     EXPECT_EQ(window->geometry().center(), window->screen()->geometry().center());
@@ -108,17 +109,18 @@ TEST_F(LayoutTest, TextsAreExact)
         EXPECT_EQ(labels[n - 1]->Caption(), QString::number(n) + ".");
         EXPECT_EQ(Field(n)->Text(), "");
         // A screen reader names each field by its number.
-        EXPECT_EQ(static_cast<QLabel *>(labels[n - 1]->Handle())->buddy(), Field(n)->Handle());
+        EXPECT_EQ(static_cast<QLabel *>(WidgetOf(labels[n - 1]))->buddy(), WidgetOf(Field(n)));
     }
 }
 
 TEST_F(LayoutTest, ColoursAndFonts)
 {
-    EXPECT_EQ(Form1->Handle()->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(WidgetOf(Form1)->palette().color(QPalette::Window), QColor(192, 192, 192));
     EXPECT_EQ(Role("Memo1", QPalette::Base), QColor(128, 0, 128));
     EXPECT_EQ(Role("Memo1", QPalette::Text), QColor(0, 255, 255));
-    EXPECT_EQ(Form1->ScrollBox1->ClientWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
-    EXPECT_TRUE(Form1->ScrollBox1->ClientWidget()->autoFillBackground());
+    QWidget *panel = static_cast<QScrollArea *>(WidgetOf(Form1->ScrollBox1))->widget();
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(panel->autoFillBackground());
 
     struct FontCase {
         const char *control;
@@ -132,31 +134,31 @@ TEST_F(LayoutTest, ColoursAndFonts)
         {"Label1", 16, true, "Times New Roman"}, {"Label11", 16, true, "Times New Roman"},
     };
     for (const FontCase &f : fonts) {
-        const QFont font = Find(Form1, QString::fromLatin1(f.control))->Handle()->font();
+        const QFont font = WidgetOf(Find(Form1, f.control))->font();
         EXPECT_EQ(font.pixelSize(), f.pixels) << f.control;
         EXPECT_EQ(font.bold(), f.bold) << f.control;
-        EXPECT_EQ(font.families().value(0), FontFallback(QString::fromLatin1(f.family))) << f.control;
+        EXPECT_EQ(font.families().value(0), ToQString(FontFace(f.family))) << f.control;
     }
 }
 
 TEST_F(LayoutTest, TabVisitsTheFieldsInNumberOrderThenTheButtonsAndInstructionBox)
 {
-    QWidget *window = Form1->Handle();
+    QWidget *window = WidgetOf(Form1);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    Form1->Edit1->Handle()->setFocus();
+    WidgetOf(Form1->Edit1)->setFocus();
     std::vector<QWidget *> expected;
     for (int n = 2; n <= 11; ++n)
-        expected.push_back(Field(n)->Handle());
-    expected.push_back(Form1->Button1->Handle());
-    expected.push_back(Form1->Memo2->Handle());
-    expected.push_back(Form1->Button2->Handle());
-    expected.push_back(Form1->Edit1->Handle());
+        expected.push_back(WidgetOf(Field(n)));
+    expected.push_back(WidgetOf(Form1->Button1));
+    expected.push_back(WidgetOf(Form1->Memo2));
+    expected.push_back(WidgetOf(Form1->Button2));
+    expected.push_back(WidgetOf(Form1->Edit1));
     for (QWidget *next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
-    EXPECT_FALSE(Form1->Memo1->Handle()->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(WidgetOf(Form1->Memo1)->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(LayoutTest, BothTextBoxesRefuseTyping)
@@ -178,7 +180,7 @@ TEST_F(LayoutTest, BothTextBoxesRefuseTyping)
 
 TEST_F(LayoutTest, TheWindowCannotGrowPastItsDesignAndShrinkingMovesNothing)
 {
-    QWidget *window = Form1->Handle();
+    QWidget *window = WidgetOf(Form1);
     window->resize(1000, 1000);
     EXPECT_EQ(window->size(), QSize(525, 279));
     window->resize(300, 150);
@@ -189,7 +191,7 @@ TEST_F(LayoutTest, TheWindowCannotGrowPastItsDesignAndShrinkingMovesNothing)
 
 TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)
 {
-    auto *area = static_cast<QScrollArea *>(Form1->ScrollBox1->Handle());
+    auto *area = static_cast<QScrollArea *>(WidgetOf(Form1->ScrollBox1));
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
@@ -198,17 +200,17 @@ TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)
 
 TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
 {
-    auto *field = static_cast<QLineEdit *>(Form1->Edit3->Handle());
+    auto *field = static_cast<QLineEdit *>(WidgetOf(Form1->Edit3));
     field->setFocus();
-    TypeText(field, QString::fromUtf8("Zoë Œuvre Ωmega ŁĐ"));
-    EXPECT_EQ(Form1->Edit3->Text(), QString::fromUtf8("Zoë Œuvre Ωmega ŁĐ"));
+    driver::TypeText(Form1->Edit3, "Zoë Œuvre Ωmega ŁĐ");
+    EXPECT_EQ(Form1->Edit3->Text(), "Zoë Œuvre Ωmega ŁĐ");
 
     // A megabyte on the clipboard goes in whole, letters outside Latin-1 too.
     const QString megabyte = QString(1024 * 1024 - 1, QLatin1Char('a')) + QChar(0x263A);
     QApplication::clipboard()->setText(megabyte);
-    auto *big = static_cast<QLineEdit *>(Form1->Edit4->Handle());
+    auto *big = static_cast<QLineEdit *>(WidgetOf(Form1->Edit4));
     big->setFocus();
     QTest::keyClick(big, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Form1->Edit4->Text().size(), megabyte.size());
+    EXPECT_EQ(Form1->Edit4->Text().Length(), megabyte.size());
     EXPECT_TRUE(Form1->Edit4->Text() == megabyte);
 }

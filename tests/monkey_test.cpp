@@ -8,7 +8,8 @@
 //   VEROLUNE_MONKEY_SEED    the seed (default below); failures print it
 //   VEROLUNE_MONKEY_EVENTS  how many events in all (default below)
 #include "support/Instructions.h"
-#include "support/Support.h"
+#include "support/Program.h"
+#include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -22,6 +23,7 @@
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -134,7 +136,7 @@ QStringList Answers()
 {
     QStringList texts;
     for (int n = 1; n <= 11; ++n)
-        texts << Field(n)->Text();
+        texts << ToQString(Field(n)->Text());
     return texts;
 }
 
@@ -151,11 +153,11 @@ bool Filled(const QStringList &answers, std::initializer_list<int> numbers)
 QString NextBox(const QStringList &answers, const QString &before)
 {
     if (Filled(answers, {1, 2, 3, 4, 5, 6, 7}))
-        return ruleC;
+        return ToQString(ruleC);
     if (Filled(answers, {1, 2, 3, 7}))
-        return ruleB;
+        return ToQString(ruleB);
     if (Filled(answers, {1, 2}))
-        return ruleA;
+        return ToQString(ruleA);
     return before;
 }
 
@@ -187,12 +189,12 @@ std::vector<Message> Reveal(const QStringList &f)
 
 QString Shown(TMemo *memo)
 {
-    return static_cast<QTextEdit *>(memo->Handle())->toPlainText();
+    return static_cast<QTextEdit *>(WidgetOf(memo))->toPlainText();
 }
 
 QString Box()
 {
-    return Form1->Memo2->Lines->Text();
+    return ToQString(Form1->Memo2->Lines->Text());
 }
 
 // Gives up the whole run when one step stays stuck: prints where, then ends
@@ -260,7 +262,7 @@ public:
               return way;
           })
     {
-        answerer.onShown = [this](QWidget *dialog, SeenDialog &seen) { WhileDialogShows(dialog, seen); };
+        answerer.onShown = [this](SeenDialog &seen) { WhileDialogShows(driver::ActiveDialog(), seen); };
         QObject::connect(&driver, &QTimer::timeout, [this] { Drive(); });
         QObject::connect(&rescuer, &QTimer::timeout, [this] { Rescue(); });
     }
@@ -329,15 +331,15 @@ private:
         };
         const TNotifyEvent ciao = Form2->Button1->OnClick;
         Form2->Button1->OnClick = [this, ciao](TObject *sender) {
-            EXPECT_TRUE(Form2->Handle()->isVisible() && Form2->Button1->Visible()) << "Ciao! pressed unseen";
+            EXPECT_TRUE(driver::Shows(Form2) && Form2->Button1->Visible()) << "Ciao! pressed unseen";
             // A double click presses it twice; the run ends once.
             if (!Application->Terminated())
                 ++tally.endings[0];
             ciao(sender);
         };
-        Form1->Handle()->activateWindow();
+        WidgetOf(Form1)->activateWindow();
         // Keys go to the test window even when it is not active.
-        static_cast<void>(QTest::qWaitForWindowActive(Form1->Handle(), 2000));
+        static_cast<void>(QTest::qWaitForWindowActive(WidgetOf(Form1), 2000));
     }
 
     void Suite(const TNotifyEvent &suite, TObject *sender)
@@ -353,7 +355,7 @@ private:
         const std::size_t shown = answerer.seen.size() - seenBefore;
         if (!Filled(answers, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})) {
             const QString expected = NextBox(answers, before);
-            ++tally.suite[expected == ruleA ? 1 : expected == ruleB ? 2 : expected == ruleC ? 3 : 0];
+            ++tally.suite[expected == ToQString(ruleA) ? 1 : expected == ToQString(ruleB) ? 2 : expected == ToQString(ruleC) ? 3 : 0];
             EXPECT_EQ(shown, 0u) << "dialogs before all eleven were filled";
             EXPECT_EQ(Box(), expected);
             return;
@@ -367,7 +369,7 @@ private:
             EXPECT_EQ(seen.caption, expected[i].caption) << "message " << i + 1;
             // Compared whole but not printed: answers can be a megabyte.
             EXPECT_TRUE(seen.text == expected[i].text)
-                << "message " << i + 1 << " has " << seen.text.size() << " units, not " << expected[i].text.size();
+                << "message " << i + 1 << " has " << seen.text.Length() << " units, not " << expected[i].text.size();
         }
         EXPECT_TRUE(Answers() == answers) << "the reveal changed an answer";
         EXPECT_EQ(Box(), before);
@@ -380,12 +382,13 @@ private:
         if (random.Chance(10)) {
             QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
             const QString copied = QGuiApplication::clipboard()->text();
-            EXPECT_TRUE(copied.contains(seen.caption) && copied.contains(seen.text)) << "Ctrl+C in a dialog";
+            EXPECT_TRUE(copied.contains(ToQString(seen.caption)) && copied.contains(ToQString(seen.text)))
+                << "Ctrl+C in a dialog";
         }
-        if (Form1 && Form1->Handle()->isVisible() && random.Chance(10)) {
-            QWidget *behind = random.Chance(50) ? Form1->Button1->Handle() : Field(random.Between(1, 11))->Handle();
+        if (Form1 && driver::Shows(Form1) && random.Chance(10)) {
+            QWidget *behind = random.Chance(50) ? WidgetOf(Form1->Button1) : WidgetOf(Field(random.Between(1, 11)));
             ClickIn(behind);
-            QTest::sendKeyEvent(QTest::Click, Form1->Handle()->windowHandle(), Qt::Key_unknown, QStringLiteral("z"),
+            QTest::sendKeyEvent(QTest::Click, WidgetOf(Form1)->windowHandle(), Qt::Key_unknown, QStringLiteral("z"),
                                 Qt::NoModifier);
         }
     }
@@ -410,14 +413,16 @@ private:
     void Check()
     {
         const QString box = Box();
-        EXPECT_TRUE(box == first || box == ruleA || box == ruleB || box == ruleC) << box.toStdString();
+        EXPECT_TRUE(box == ToQString(first) || box == ToQString(ruleA) || box == ToQString(ruleB) ||
+                    box == ToQString(ruleC))
+            << box.toStdString();
         EXPECT_EQ(Shown(Form1->Memo2), box) << "the instruction box shows what it holds";
         EXPECT_EQ(Shown(Form1->Memo1), memo1) << "the introduction changed";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a dialog was left open";
         EXPECT_EQ(answerer.seen.size(), 1 + 14 * reveals) << "dialogs outside a reveal";
         if (quit) {
             EXPECT_FALSE(Form1->Enabled()) << "the test window came back after Quitter";
-            EXPECT_TRUE(Form2->Handle()->isVisible());
+            EXPECT_TRUE(driver::Shows(Form2));
             EXPECT_TRUE(Answers() == locked) << "an answer changed after Quitter";
         }
     }
@@ -515,7 +520,7 @@ private:
         if (aimed)
             return aimed;
         QWindow *focused = QGuiApplication::focusWindow();
-        return focused ? focused : Form1->Handle()->windowHandle();
+        return focused ? focused : WidgetOf(Form1)->windowHandle();
     }
 
     class Aim {
@@ -566,7 +571,7 @@ private:
 
     void TypeIntoTestWindow()
     {
-        Aim aim(*this, Form1->Handle());
+        Aim aim(*this, WidgetOf(Form1));
         Type();
     }
 
@@ -659,10 +664,10 @@ private:
 
     QWidget *AnyControl(TForm *form)
     {
-        std::vector<QWidget *> widgets{form->Handle()};
+        std::vector<QWidget *> widgets{WidgetOf(form)};
         for (TComponent *component : form->Components())
             if (auto *control = dynamic_cast<TControl *>(component))
-                widgets.push_back(control->Handle());
+                widgets.push_back(WidgetOf(control));
         return random.Pick(widgets);
     }
 
@@ -671,9 +676,9 @@ private:
         // Fields and buttons more often than the rest.
         const int kind = random.Below(100);
         if (kind < 45)
-            ClickIn(Field(random.Between(1, 11))->Handle());
+            ClickIn(WidgetOf(Field(random.Between(1, 11))));
         else if (kind < 50)
-            ClickIn(Form1->Button1->Handle());
+            ClickIn(WidgetOf(Form1->Button1));
         else
             ClickIn(AnyControl(Form1));
     }
@@ -685,14 +690,15 @@ private:
         // A click meant for the button would only close an open menu.
         if (QApplication::activePopupWidget())
             Key(Qt::Key_Escape);
+        QWidget *widget = WidgetOf(button);
         if (random.Chance(85)) {
-            QTest::mouseClick(button->Handle()->window()->windowHandle(), Qt::LeftButton, {},
-                              button->Handle()->mapTo(button->Handle()->window(), button->Handle()->rect().center()));
+            QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                              widget->mapTo(widget->window(), widget->rect().center()));
             return;
         }
         // From the keyboard: focus on the button, then Space.
-        button->Handle()->setFocus(Qt::TabFocusReason);
-        Aim aim(*this, button->Handle()->window());
+        widget->setFocus(Qt::TabFocusReason);
+        Aim aim(*this, widget->window());
         Key(Qt::Key_Space);
     }
 
@@ -725,18 +731,18 @@ private:
             fill = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
             break;
         }
-        Aim aim(*this, Form1->Handle());
-        QWindow *window = Form1->Handle()->windowHandle();
+        Aim aim(*this, WidgetOf(Form1));
+        QWindow *window = WidgetOf(Form1)->windowHandle();
         for (int n : fill) {
-            if (!Field(n)->Text().isEmpty() && random.Chance(80))
+            if (!Field(n)->Text().IsEmpty() && random.Chance(80))
                 continue;
-            ClickIn(Field(n)->Handle());
+            ClickIn(WidgetOf(Field(n)));
             if (QApplication::activePopupWidget())
                 Key(Qt::Key_Escape);
             PasteText(Text(random, random.Between(1, 8), true), random.Chance(50));
         }
         for (int n : empty) {
-            QTest::mouseClick(window, Qt::LeftButton, {}, Field(n)->Handle()->mapTo(Form1->Handle(), QPoint(5, 5)));
+            QTest::mouseClick(window, Qt::LeftButton, {}, WidgetOf(Field(n))->mapTo(WidgetOf(Form1), QPoint(5, 5)));
             Key(Qt::Key_A, Qt::ControlModifier);
             Key(Qt::Key_Delete);
         }
@@ -747,7 +753,10 @@ private:
 
     void Quitter() { Press(Form1->Button2); }
 
-    void WaitForCiao() { EXPECT_TRUE(WaitFor([] { return Form2->Button1->Visible(); })) << "Ciao! never showed"; }
+    void WaitForCiao()
+    {
+        EXPECT_TRUE(driver::WaitFor([] { return Form2->Button1->Visible(); })) << "Ciao! never showed";
+    }
 
     void Ciao()
     {
@@ -758,7 +767,7 @@ private:
     void End(int way, const char *name)
     {
         watchdog.Step(tally.events, name);
-        CloseLikeWindowManager(way == 1 ? Form2->Handle() : Form1->Handle());
+        driver::CloseLikeWindowManager(way == 1 ? static_cast<TForm *>(Form2) : Form1);
         EXPECT_TRUE(Application->Terminated()) << name << " did not end the program";
         ++tally.endings[way == 2 && used >= budget ? 3 : way];
     }

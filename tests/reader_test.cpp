@@ -1,11 +1,9 @@
 // Layouts that cannot be read or bound stop with file, line and name.
-#include "support/Support.h"
+#include "support/Program.h"
 
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
 #include "vcl/LayoutReader.h"
 #include "vcl/StdCtrls.h"
-
-#include <QTest>
 
 using namespace vcl;
 
@@ -20,35 +18,40 @@ public:
     void Button1Click(TObject *) { ++clicks; }
     void FormClose(TObject *, TCloseAction &) {}
 
-    TTestForm(TComponent *owner, const QString &source) : TForm(owner)
+    TTestForm(TComponent *owner, const std::string &source) : TForm(owner)
     {
-        ReadLayoutText("TTestForm", QStringLiteral("test.form"), source, {VCL_FIELD(Edit1), VCL_FIELD(Button1)},
+        ReadLayoutText("TTestForm", "test.form", source, {VCL_FIELD(Edit1), VCL_FIELD(Button1)},
                        {VCL_HANDLER(TTestForm, Button1Click), VCL_HANDLER(TTestForm, FormClose)});
     }
 };
 
 // A layout that binds, with `{edit}` and `{button}` standing for extra lines
 // inside those objects.
-QString Layout(const QString &edit = {}, const QString &button = {})
+std::string Layout(const std::string &edit = {}, const std::string &button = {})
 {
-    return QStringLiteral("object TestForm: TTestForm\n"    // 1
-                          "  Caption = 'Test'\n"            // 2
-                          "  object Edit1: TEdit\n"         // 3
-                          "    Left = 8\n"                  // 4
-                          "%1"                              // 5
-                          "  end\n"
-                          "  object Button1: TButton\n"
-                          "    OnClick = Button1Click\n"
-                          "%2"
-                          "  end\n"
-                          "end\n")
-        .arg(edit, button);
+    return "object TestForm: TTestForm\n" // 1
+           "  Caption = 'Test'\n"         // 2
+           "  object Edit1: TEdit\n"      // 3
+           "    Left = 8\n" +             // 4
+           edit +                         // 5
+           "  end\n"
+           "  object Button1: TButton\n"
+           "    OnClick = Button1Click\n" +
+           button +
+           "  end\n"
+           "end\n";
+}
+
+std::string Replaced(std::string text, const std::string &from, const std::string &to)
+{
+    text.replace(text.find(from), from.size(), to);
+    return text;
 }
 
 struct BadLayout {
     const char *name;
-    QString source;
-    QString message;
+    std::string source;
+    String message;
 };
 
 } // namespace
@@ -74,30 +77,30 @@ TEST_F(Reader, AGoodLayoutBindsFieldsAndHandlers)
 TEST_F(Reader, EveryMismatchNamesFileLineAndName)
 {
     const BadLayout cases[] = {
-        {"unknown class", Layout().replace("Edit1: TEdit", "Edit1: TEditt"),
+        {"unknown class", Replaced(Layout(), "Edit1: TEdit", "Edit1: TEditt"),
          "test.form:3: TEditt: unknown class for Edit1"},
         {"unknown property", Layout("    Lfet = 3\n"), "test.form:5: Lfet: TEdit has no such property"},
         {"number expected", Layout("    Width = abc\n"), "test.form:5: Width: expects a whole number"},
         {"unknown colour", Layout("    Color = clSilverr\n"), "test.form:5: Color: 'clSilverr' is not a colour"},
         {"unknown enum value", Layout("    Visible = Yes\n"), "test.form:5: Visible: 'Yes' is not a value it can take"},
         {"set twice", Layout("    Left = 9\n"), "test.form:5: Left: set twice in Edit1"},
-        {"field missing from the form", Layout().replace("Edit1: TEdit", "Edit2: TEdit"),
+        {"field missing from the form", Replaced(Layout(), "Edit1: TEdit", "Edit2: TEdit"),
          "test.form:3: Edit2: TTestForm has no field of that name"},
         {"object missing from the layout",
-         Layout().replace("  object Edit1: TEdit\n    Left = 8\n  end\n", ""),
+         Replaced(Layout(), "  object Edit1: TEdit\n    Left = 8\n  end\n", ""),
          "test.form:1: Edit1: TTestForm declares Edit1 but the layout has no object of that name"},
-        {"wrong kind of control", Layout().replace("Edit1: TEdit", "Edit1: TButton"),
+        {"wrong kind of control", Replaced(Layout(), "Edit1: TEdit", "Edit1: TButton"),
          "test.form:3: Edit1: TTestForm declares it as TEdit, the layout as TButton"},
-        {"unknown handler", Layout().replace("= Button1Click", "= Button1Clik"),
+        {"unknown handler", Replaced(Layout(), "= Button1Click", "= Button1Clik"),
          "test.form:7: Button1Clik: TTestForm has no handler of that name"},
-        {"handler of the wrong kind", Layout().replace("= Button1Click", "= FormClose"),
+        {"handler of the wrong kind", Replaced(Layout(), "= Button1Click", "= FormClose"),
          "test.form:7: OnClick: TButton has no such event taking the parameters of FormClose"},
         {"event the class lacks", Layout("    OnClick = Button1Click\n"),
          "test.form:5: OnClick: TEdit has no such event taking the parameters of Button1Click"},
-        {"layout of another form", Layout().replace(": TTestForm", ": TForm9"),
+        {"layout of another form", Replaced(Layout(), ": TTestForm", ": TForm9"),
          "test.form:1: TForm9: the layout is for TForm9, not TTestForm"},
         {"text not closed", Layout("    Text = 'open\n"), "test.form:5: ': text not closed on its line"},
-        {"missing end", Layout().chopped(4), "test.form:9: (end of file): expected a property, an object or 'end' in TestForm"},
+        {"missing end", Layout().substr(0, Layout().size() - 4), "test.form:9: (end of file): expected a property, an object or 'end' in TestForm"},
         {"text after the end", Layout() + "end\n", "test.form:10: end: text after the last 'end'"},
         {"controls inside an edit", Layout("    object Button2: TButton\n    end\n"),
          "test.form:5: Button2: Edit1 cannot hold other objects"},
@@ -115,7 +118,7 @@ TEST_F(Reader, EveryMismatchNamesFileLineAndName)
 
 TEST_F(Reader, EmbeddedLayoutsAreFound)
 {
-    EXPECT_TRUE(LoadLayoutResource("Unit1.form").startsWith("//"));
+    EXPECT_TRUE(LoadLayoutResource("Unit1.form").starts_with("//"));
     try {
         LoadLayoutResource("Missing.form");
         ADD_FAILURE() << "no error for a missing layout";
@@ -137,13 +140,13 @@ TEST_F(Reader, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn)
     Application->Title = "Verolune";
     DialogAnswerer answerer;
     form->Show();
-    QTest::mouseClick(form->Button1->Handle(), Qt::LeftButton);
-    QTest::mouseClick(form->Button1->Handle(), Qt::LeftButton);
+    driver::Click(form->Button1);
+    driver::Click(form->Button1);
     EXPECT_EQ(calls, 2);
     ASSERT_EQ(answerer.seen.size(), 2u);
     EXPECT_EQ(answerer.seen[0].caption, "Verolune");
     EXPECT_EQ(answerer.seen[0].icon, "Error");
     EXPECT_EQ(answerer.seen[0].text, "Le fichier est introuvable");
     EXPECT_EQ(answerer.seen[1].text, "plain failure");
-    EXPECT_TRUE(form->Handle()->isVisible());
+    EXPECT_TRUE(driver::Shows(form));
 }

@@ -1,10 +1,8 @@
 // With all eleven fields filled, Suite plays the fourteen-message reveal.
-#include "support/Support.h"
+#include "support/Program.h"
 
 #include "app/Unit1.h"
 
-#include <QScreen>
-#include <QScrollArea>
 
 using namespace vcl;
 
@@ -14,20 +12,20 @@ namespace {
 
 // Spaces kept at both ends, a double quote, accents, and letters outside
 // Windows-1252 (Ω, Ł).
-const QString answers[11] = {
+const String answers[11] = {
     "7", " 12 ", "  Zoë ", "Ωmar", "Jean \"le Grand\"", "Łucja", "Ève", "La Vie en rose", "  Hallelujah",
     "\"Quoi\"", "Ça plane pour moi ",
 };
 
 struct Expected {
-    QString caption;
-    QString icon;
-    QString text;
+    String caption;
+    String icon;
+    String text;
 };
 
 std::vector<Expected> Sequence()
 {
-    const QString &f2 = answers[1], &f3 = answers[2], &f4 = answers[3], &f5 = answers[4], &f6 = answers[5],
+    const String &f2 = answers[1], &f3 = answers[2], &f4 = answers[3], &f5 = answers[4], &f6 = answers[5],
                   &f7 = answers[6], &f8 = answers[7], &f9 = answers[8], &f10 = answers[9], &f11 = answers[10];
     return {
         {"Warning", "Warning", "Avant de voir les résultats faites un voeu réalisable!"},
@@ -48,6 +46,12 @@ std::vector<Expected> Sequence()
     };
 }
 
+bool Inside(const TRect &inner, const TRect &outer)
+{
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right() <= outer.Right() &&
+           inner.Bottom() <= outer.Bottom();
+}
+
 void FillAnswers()
 {
     for (int n = 1; n <= 11; ++n)
@@ -59,7 +63,7 @@ void FillAnswers()
 TEST_F(Reveal, FourteenDialogsInOrderWhicheverWayEachIsDismissed)
 {
     FillAnswers();
-    const QString boxBefore = Form1->Memo2->Lines->Text();
+    const String boxBefore = Form1->Memo2->Lines->Text();
     const Dismiss ways[] = {Dismiss::Ok, Dismiss::Enter, Dismiss::Escape, Dismiss::CloseBox};
     DialogAnswerer answerer([&](int index) { return ways[index % 4]; });
     ClickSuite();
@@ -85,41 +89,35 @@ TEST_F(Reveal, FourteenDialogsInOrderWhicheverWayEachIsDismissed)
 
 TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
 {
-    const QRect screen = Form1->Handle()->screen()->geometry();
-    const QRect available = Form1->Handle()->screen()->availableGeometry();
-    QString words;
+    const TRect screen = driver::Screen();
+    String words;
     for (int i = 0; i < 3000; ++i)
-        words += QStringLiteral("mot%1 ").arg(i);
+        words += "mot" + IntToStr(i) + " ";
     struct LongCase {
         const char *name;
-        QString text;
+        String text;
         bool scrolls;
     };
     const LongCase cases[] = {
-        {"a paragraph", words.left(1500), false},
+        {"a paragraph", words.Mid(0, 1500), false},
         {"thousands of words", words, true},
-        {"a megabyte", QString(1024 * 1024, QLatin1Char('m')), true},
+        {"a megabyte", String(std::u16string(1024 * 1024, u'm')), true},
     };
     for (const LongCase &c : cases) {
         FillAnswers();
         Field(3)->Text = c.text;
-        bool scrolls = false;
         DialogAnswerer answerer;
-        answerer.onShown = [&](QWidget *dialog, SeenDialog &seen) {
-            if (seen.text.startsWith("La personne"))
-                scrolls = dialog->findChild<QScrollArea *>() != nullptr;
-        };
         ClickSuite();
         ASSERT_EQ(answerer.seen.size(), 14u) << c.name;
         const SeenDialog &message = answerer.seen[4];
-        EXPECT_EQ(message.text, "La personne que vous aimez est " + c.text) << c.name;
-        EXPECT_EQ(scrolls, c.scrolls) << c.name;
+        EXPECT_TRUE(message.text == "La personne que vous aimez est " + c.text) << c.name;
+        EXPECT_EQ(message.scrolls, c.scrolls) << c.name;
         // Wrapped at half the screen's width, plus the dialog's margins and
         // scroll bar.
-        EXPECT_LE(message.frame.width(), screen.width() / 2 + 60) << c.name;
-        EXPECT_GT(message.frame.height(), 100) << c.name;
-        EXPECT_TRUE(available.contains(message.frame)) << c.name;
-        EXPECT_FALSE(message.okButton.isEmpty()) << c.name;
-        EXPECT_TRUE(message.frame.contains(message.okButton)) << c.name;
+        EXPECT_LE(message.frame.Width, screen.Width / 2 + 60) << c.name;
+        EXPECT_GT(message.frame.Height, 100) << c.name;
+        EXPECT_TRUE(Inside(message.frame, driver::WorkArea())) << c.name;
+        EXPECT_FALSE(message.okButton.Width == 0) << c.name;
+        EXPECT_TRUE(Inside(message.okButton, message.frame)) << c.name;
     }
 }

@@ -1,6 +1,7 @@
 // The windows follow the screen's pixels per inch (set by QT_FONT_DPI):
 // exact at 96, and everything in proportion at other densities.
-#include "support/Support.h"
+#include "support/Program.h"
+#include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -17,17 +18,17 @@ using Scaling = ProgramTest;
 
 TEST_F(Scaling, WindowsScaleInProportionToTheScreen)
 {
-    const int ppi = ScreenPixelsPerInch();
+    const int ppi = WidgetSet().ScreenPixelsPerInch();
     ASSERT_EQ(ppi, qEnvironmentVariableIntValue("QT_FONT_DPI") ? qEnvironmentVariableIntValue("QT_FONT_DPI") : 96);
     const double wanted = ppi / 96.0;
 
     // Fonts follow the density itself.
-    EXPECT_EQ(Form1->Edit1->Handle()->font().pixelSize(), qRound(11 * wanted));
-    EXPECT_EQ(Form1->Label1->Handle()->font().pixelSize(), qRound(16 * wanted));
-    EXPECT_EQ(Form2->Label1->Handle()->font().pixelSize(), qRound(27 * wanted));
+    EXPECT_EQ(WidgetOf(Form1->Edit1)->font().pixelSize(), qRound(11 * wanted));
+    EXPECT_EQ(WidgetOf(Form1->Label1)->font().pixelSize(), qRound(16 * wanted));
+    EXPECT_EQ(WidgetOf(Form2->Label1)->font().pixelSize(), qRound(27 * wanted));
 
     // Sizes follow the window font's text height: one factor for all.
-    QWidget *window = Form1->Handle();
+    QWidget *window = WidgetOf(Form1);
     const double k = window->width() / 525.0;
     if (ppi == 96) {
         EXPECT_EQ(k, 1.0);
@@ -45,25 +46,25 @@ TEST_F(Scaling, WindowsScaleInProportionToTheScreen)
         {Form2->Button1, {264, 96, 49, 25}},
     };
     for (const Design &d : controls) {
-        const QRect r = d.control->Handle()->geometry();
-        EXPECT_NEAR(r.left(), d.bounds.left() * k, 1.0) << d.control->Name().toStdString();
-        EXPECT_NEAR(r.top(), d.bounds.top() * k, 1.0) << d.control->Name().toStdString();
-        EXPECT_NEAR(r.width(), d.bounds.width() * k, 1.0) << d.control->Name().toStdString();
-        EXPECT_NEAR(r.height(), d.bounds.height() * k, 1.0) << d.control->Name().toStdString();
+        const QRect r = WidgetOf(d.control)->geometry();
+        EXPECT_NEAR(r.left(), d.bounds.left() * k, 1.0) << d.control->Name();
+        EXPECT_NEAR(r.top(), d.bounds.top() * k, 1.0) << d.control->Name();
+        EXPECT_NEAR(r.width(), d.bounds.width() * k, 1.0) << d.control->Name();
+        EXPECT_NEAR(r.height(), d.bounds.height() * k, 1.0) << d.control->Name();
     }
 
     // The scaled window is not clipped by its limits, and cannot grow past them.
     EXPECT_EQ(window->maximumSize(), window->size());
     // The About window keeps its place on the screen.
     Form2->Show();
-    EXPECT_EQ(Form2->Handle()->frameGeometry().topLeft(), QPoint(203, 167));
-    EXPECT_NEAR(Form2->Handle()->width(), 340 * k, 1.0);
+    EXPECT_EQ(WidgetOf(Form2)->frameGeometry().topLeft(), QPoint(203, 167));
+    EXPECT_NEAR(WidgetOf(Form2)->width(), 340 * k, 1.0);
 
     // The introduction still fits its box, and the panel shows no scroll bars.
-    auto *intro = static_cast<QTextEdit *>(Form1->Memo1->Handle());
+    auto *intro = static_cast<QTextEdit *>(WidgetOf(Form1->Memo1));
     EXPECT_LE(intro->document()->size().height(), intro->viewport()->height());
     EXPECT_LE(intro->document()->idealWidth(), intro->viewport()->width());
-    auto *panel = static_cast<QScrollArea *>(Form1->ScrollBox1->Handle());
+    auto *panel = static_cast<QScrollArea *>(WidgetOf(Form1->ScrollBox1));
     EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0);
 }

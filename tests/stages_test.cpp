@@ -1,6 +1,6 @@
 // Suite walks the instruction box through its stages as fields are filled.
 #include "support/Instructions.h"
-#include "support/Support.h"
+#include "support/Program.h"
 
 #include "app/Unit1.h"
 
@@ -12,13 +12,13 @@ using namespace instructions;
 
 struct Step {
     std::vector<int> filled;
-    QString box;
+    String box;
 };
 
 struct StageCase {
     const char *name;
     std::vector<Step> steps;
-    QString filler = QStringLiteral("x");
+    String filler = "x";
 };
 
 const StageCase cases[] = {
@@ -30,7 +30,7 @@ const StageCase cases[] = {
     {"SongsWithoutNamesStopAtA", {{{1, 2, 8, 9, 10, 11}, ruleA}}},
     {"FieldOneEmptyChangesNothing", {{{2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, first}}},
     {"FieldOneEmptiedLeavesTheLastText", {{{1, 2, 3, 7}, ruleB}, {{2, 3, 4, 5, 6, 7}, ruleB}}},
-    {"ASpaceCountsAsFilled", {{{1, 2, 3, 7}, ruleB}}, QStringLiteral(" ")},
+    {"ASpaceCountsAsFilled", {{{1, 2, 3, 7}, ruleB}}, " "},
     {"EmptyingFieldFiveGoesBackToB", {{{1, 2, 3, 4, 5, 6, 7}, ruleC}, {{1, 2, 3, 4, 6, 7}, ruleB}}},
     {"ClickingTwiceKeepsOneText", {{{1, 2, 3, 7}, ruleB}, {{1, 2, 3, 7}, ruleB}}},
 };

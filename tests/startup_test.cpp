@@ -1,5 +1,5 @@
 // The start-up notice comes before the test window, however it is dismissed.
-#include "support/Support.h"
+#include "support/Program.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -23,8 +23,11 @@ TEST_P(StartupNotice, ComesBeforeTheTestWindow)
 {
     DialogAnswerer answerer([](int) { return GetParam(); });
     bool windowShownDuringNotice = true;
-    answerer.onShown = [&](QWidget *, SeenDialog &) {
-        windowShownDuringNotice = Form1 != nullptr && Form1->Handle()->isVisible();
+    bool windowMadeDuringNotice = true;
+    answerer.onShown = [&](SeenDialog &) {
+        windowShownDuringNotice = Form1 != nullptr && driver::Shows(Form1);
+        // Its native windows are made only when it first shows.
+        windowMadeDuringNotice = Form1 != nullptr && Form1->HandleAllocated();
     };
     Application->Initialize();
     Application->Title = "Verolune";
@@ -35,12 +38,14 @@ TEST_P(StartupNotice, ComesBeforeTheTestWindow)
     EXPECT_EQ(answerer.seen[0].icon, "Information");
     EXPECT_EQ(answerer.seen[0].text, "SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez "
                                      "sauf le programme lui-même!");
-    EXPECT_EQ(answerer.seen[0].text.size(), 102);
+    EXPECT_EQ(answerer.seen[0].text.Length(), 102);
     EXPECT_FALSE(windowShownDuringNotice);
-    EXPECT_TRUE(Form1->Handle()->isVisible());
+    EXPECT_FALSE(windowMadeDuringNotice);
+    EXPECT_TRUE(driver::Shows(Form1));
 
     Application->CreateForm(Form2);
-    EXPECT_FALSE(Form2->Handle()->isVisible());
+    EXPECT_FALSE(driver::Shows(Form2));
+    EXPECT_FALSE(Form2->HandleAllocated()) << "the About window is made only when Quitter shows it";
     EXPECT_EQ(Application->MainForm(), Form1);
 }
 

@@ -1,11 +1,23 @@
 #include "Classes.h"
 
-#include "Forms.h"
 #include "LayoutReader.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 
 namespace vcl {
+
+namespace {
+
+void WriteException(const std::exception &error)
+{
+    std::fprintf(stderr, "%s\n", error.what());
+}
+
+} // namespace
+
+void (*ShowExceptionHook)(const std::exception &error) = WriteException;
 
 TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 {
@@ -34,7 +46,7 @@ void TComponent::DestroyComponents()
 
 bool TComponent::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == QLatin1String("Tag")) {
+    if (name == "Tag") {
         Tag = value.ToInteger(INT_MIN, INT_MAX);
         return true;
     }
@@ -58,10 +70,26 @@ void TComponent::Dispatch(const std::function<void()> &handler)
     try {
         handler();
     } catch (const std::exception &error) {
-        Application->ShowException(error);
+        ShowExceptionHook(error);
     } catch (...) {
-        Application->ShowException(Exception(QStringLiteral("Unknown error")));
+        ShowExceptionHook(Exception("Unknown error"));
     }
+}
+
+String TStrings::operator[](int index) const
+{
+    return index >= 0 && index < Count() ? lines[std::size_t(index)] : String();
+}
+
+String TStrings::Text() const
+{
+    String text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += "\n";
+        text += lines[i];
+    }
+    return text;
 }
 
 void TStrings::Clear()
@@ -72,12 +100,12 @@ void TStrings::Clear()
 
 int TStrings::Add(const String &line)
 {
-    lines.append(line);
+    lines.push_back(line);
     Changed();
     return int(lines.size()) - 1;
 }
 
-void TStrings::Assign(const QStringList &values)
+void TStrings::Assign(const std::vector<String> &values)
 {
     lines = values;
     Changed();

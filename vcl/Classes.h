@@ -3,22 +3,22 @@
 
 #include "System.h"
 
-#include <QStringList>
-
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace vcl {
 
 class TComponent;
+struct TLayoutValue;
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
-struct TLayoutValue;
+// Shows an exception that escaped an event handler. The application object
+// fills it in; until then the exception is written to standard error.
+extern void (*ShowExceptionHook)(const std::exception &error);
 
 // A component is owned by its Owner, which frees it; freeing a component frees
 // everything it owns, last created first.
@@ -69,13 +69,15 @@ public:
     virtual void Clear();
     virtual int Add(const String &line);
     int Count() const { return int(lines.size()); }
-    String operator[](int index) const { return lines.value(index); }
-    String Text() const { return lines.join(QLatin1Char('\n')); }
-    void Assign(const QStringList &values);
+    String operator[](int index) const;
+    // The lines joined with line feeds.
+    String Text() const;
+    void Assign(const std::vector<String> &values);
+    const std::vector<String> &Lines() const { return lines; }
 
 protected:
     virtual void Changed() {}
-    QStringList lines;
+    std::vector<String> lines;
 };
 
 } // namespace vcl

@@ -1,96 +1,72 @@
 #include "Controls.h"
 
-#include "Forms.h"
 #include "LayoutReader.h"
-
-#include <QWidget>
 
 #include <algorithm>
 
 namespace vcl {
 
-TControl::TControl(TComponent *AOwner, QWidget *widget) : TComponent(AOwner), widget(widget), color(clBtnFace) {}
+TControl::TControl(TComponent *AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl()
 {
-    // Children first: their widgets belong to ours.
-    DestroyComponents();
+    DestroyHandle();
     SetParent(nullptr);
-    delete widget.data();
 }
 
-int TControl::GetLeft() const
+void TControl::SetBounds(const TRect &value)
 {
-    return widget->x();
-}
-
-void TControl::SetLeft(const int &value)
-{
-    widget->move(value, widget->y());
-}
-
-int TControl::GetTop() const
-{
-    return widget->y();
-}
-
-void TControl::SetTop(const int &value)
-{
-    widget->move(widget->x(), value);
-}
-
-int TControl::GetWidth() const
-{
-    return widget->width();
-}
-
-void TControl::SetWidth(const int &value)
-{
-    widget->resize(value, widget->height());
-}
-
-int TControl::GetHeight() const
-{
-    return widget->height();
-}
-
-void TControl::SetHeight(const int &value)
-{
-    widget->resize(widget->width(), value);
-}
-
-bool TControl::GetVisible() const
-{
-    return !widget->isHidden();
+    if (bounds == value)
+        return;
+    bounds = value;
+    if (handle)
+        handle->SetBounds(bounds);
 }
 
 void TControl::SetVisible(const bool &value)
 {
-    widget->setVisible(value);
-}
-
-bool TControl::GetEnabled() const
-{
-    return widget->isEnabledTo(widget->parentWidget());
+    if (visible == value)
+        return;
+    visible = value;
+    if (handle)
+        handle->SetVisible(visible);
 }
 
 void TControl::SetEnabled(const bool &value)
 {
-    widget->setEnabled(value);
+    if (enabled == value)
+        return;
+    enabled = value;
+    if (handle)
+        handle->SetEnabled(enabled);
 }
 
 void TControl::SetColor(const TColor &value)
 {
+    if (color == value)
+        return;
     color = value;
-    ApplyColor();
+    if (handle)
+        handle->SetColor(color);
 }
 
-void TControl::ApplyColor() {}
+const TFont &TControl::Font() const
+{
+    return parentFont && parent ? parent->Font() : font;
+}
+
+void TControl::FontChanged()
+{
+    if (handle)
+        handle->SetFont(Font());
+}
 
 void TControl::SetParent(TWinControl *value)
 {
     if (parent == value)
         return;
+    // A native window lives inside its parent's; it is made again on demand.
+    DestroyHandle();
     if (parent) {
         auto &siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -98,99 +74,154 @@ void TControl::SetParent(TWinControl *value)
     parent = value;
     if (parent) {
         parent->children.push_back(this);
-        QRect bounds = widget->geometry();
-        widget->setParent(parent->ClientWidget());
-        widget->setGeometry(bounds);
         if (tabOrder < 0)
             tabOrder = int(parent->children.size()) - 1;
     }
 }
 
-void TControl::SetTabStop(bool value)
+std::unique_ptr<TWSControl> TControl::CreateWindowHandle()
 {
-    tabStop = value;
-    widget->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+    throw Exception("Control '" + Name() + "' has no parent window");
 }
 
-int TControl::PixelsPerInch() const
+void TControl::HandleNeeded()
 {
-    return ScreenPixelsPerInch();
+    if (handle)
+        return;
+    if (parent) {
+        // The parent makes its children's handles with its own.
+        parent->HandleNeeded();
+        if (handle)
+            return;
+        handle = CreateHandle(*static_cast<TWSWinControl *>(parent->handle.get()));
+    } else {
+        handle = CreateWindowHandle();
+    }
+    if (auto *container = dynamic_cast<TWinControl *>(this)) {
+        container->CreateHandles(std::move(handle));
+        container->NotifyHandlesCreated();
+    } else {
+        HandlesCreated();
+    }
+}
+
+void TControl::DestroyHandle()
+{
+    handle.reset();
 }
 
 bool TControl::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    auto coordinate = [&] { return value.ToInteger(); };
-    if (name == QLatin1String("Left"))
-        Left = coordinate();
-    else if (name == QLatin1String("Top"))
-        Top = coordinate();
-    else if (name == QLatin1String("Width"))
+    if (name == "Left")
+        Left = value.ToInteger();
+    else if (name == "Top")
+        Top = value.ToInteger();
+    else if (name == "Width")
         Width = value.ToInteger(0);
-    else if (name == QLatin1String("Height"))
+    else if (name == "Height")
         Height = value.ToInteger(0);
-    else if (name == QLatin1String("Visible"))
+    else if (name == "Visible")
         Visible = value.ToBoolean();
-    else if (name == QLatin1String("Enabled"))
+    else if (name == "Enabled")
         Enabled = value.ToBoolean();
-    else if (name == QLatin1String("TabOrder"))
+    else if (name == "TabOrder")
         tabOrder = value.ToInteger(0);
-    else if (name == QLatin1String("TabStop"))
+    else if (name == "TabStop")
         SetTabStop(value.ToBoolean());
-    else if (name == QLatin1String("AccessibleName"))
-        // What a screen reader calls a control that no label names.
-        widget->setAccessibleName(value.ToString());
-    else if (name == QLatin1String("Color")) {
-        TColor parsed;
-        if (!IdentToColor(value.ToIdentifier(), parsed))
-            TLayoutValue::Throw(QStringLiteral("'%1' is not a colour").arg(value.text));
-        Color = parsed;
-    } else if (name.startsWith(QLatin1String("Font."))) {
+    else if (name == "AccessibleName")
+        accessibleName = value.ToString();
+    else if (name == "Color")
+        Color = value.ToColor();
+    else if (name.StartsWith("Font.")) {
         parentFont = false;
-        if (name == QLatin1String("Font.Name"))
+        if (name == "Font.Name")
             font.Name = value.ToString();
-        else if (name == QLatin1String("Font.Height"))
+        else if (name == "Font.Height")
             font.Height = value.ToInteger(1, 1000);
-        else if (name == QLatin1String("Font.Color")) {
-            if (!IdentToColor(value.ToIdentifier(), font.Color))
-                TLayoutValue::Throw(QStringLiteral("'%1' is not a colour").arg(value.text));
-        } else if (name == QLatin1String("Font.Style")) {
+        else if (name == "Font.Color")
+            font.Color = value.ToColor();
+        else if (name == "Font.Style") {
             font.Style.clear();
-            for (const QString &style : value.ToSet()) {
-                TLayoutValue item;
-                item.kind = TLayoutValue::Identifier;
-                item.text = style;
-                font.Style.insert(item.ToEnum<TFontStyle>(
+            for (const String &style : value.ToSet())
+                font.Style.insert(TLayoutValue::Ident(style).ToEnum<TFontStyle>(
                     {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}));
-            }
-        } else if (name == QLatin1String("Font.Charset")) {
+        } else if (name == "Font.Charset") {
             // Text is Unicode throughout; the character set only says which
             // code page the original face covered.
             value.ToEnum<int>({{"DEFAULT_CHARSET", 1}, {"ANSI_CHARSET", 0}});
         } else
             return false;
+        FontChanged();
     } else
         return TComponent::ReadProperty(name, value);
     return true;
 }
 
-void TControl::ApplyFont(int pixelsPerInch)
+void TControl::ScaleBy(int multiplier, int divisor)
+{
+    SetBounds({MulDiv(bounds.Left, multiplier, divisor), MulDiv(bounds.Top, multiplier, divisor),
+               MulDiv(bounds.Width, multiplier, divisor), MulDiv(bounds.Height, multiplier, divisor)});
+}
+
+void TControl::ScaleFont(int pixelsPerInch, int designed)
 {
     if (parentFont)
         return;
-    widget->setFont(font.ToQFont(pixelsPerInch));
-    QPalette palette = widget->palette();
-    const QColor text = ToQColor(font.Color);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, text);
-    widget->setPalette(palette);
+    font.Height = MulDiv(font.Height, pixelsPerInch, designed);
     FontChanged();
 }
 
-void TControl::ScaleBy(int multiplier, int divisor)
+TWinControl::~TWinControl()
 {
-    const QRect r = widget->geometry();
-    widget->setGeometry(MulDiv(r.left(), multiplier, divisor), MulDiv(r.top(), multiplier, divisor),
-                        MulDiv(r.width(), multiplier, divisor), MulDiv(r.height(), multiplier, divisor));
+    // Children outlive their container when their owner frees it first; they
+    // must not point at it any more, nor keep windows that lived in its own.
+    DestroyHandle();
+    while (!children.empty()) {
+        TControl *child = children.back();
+        children.pop_back();
+        child->parent = nullptr;
+    }
+}
+
+void TWinControl::CreateHandles(std::unique_ptr<TWSControl> own)
+{
+    handle = std::move(own);
+    auto &inside = *static_cast<TWSWinControl *>(handle.get());
+    for (TControl *child : children) {
+        if (child->handle)
+            continue;
+        std::unique_ptr<TWSControl> made = child->CreateHandle(inside);
+        if (auto *container = dynamic_cast<TWinControl *>(child))
+            container->CreateHandles(std::move(made));
+        else
+            child->handle = std::move(made);
+    }
+}
+
+void TWinControl::NotifyHandlesCreated()
+{
+    HandlesCreated();
+    for (TControl *child : children) {
+        if (auto *container = dynamic_cast<TWinControl *>(child))
+            container->NotifyHandlesCreated();
+        else
+            child->HandlesCreated();
+    }
+}
+
+void TWinControl::DestroyHandle()
+{
+    for (TControl *child : children)
+        child->DestroyHandle();
+    TControl::DestroyHandle();
+}
+
+void TWinControl::FontChanged()
+{
+    TControl::FontChanged();
+    for (TControl *child : children)
+        if (child->parentFont)
+            child->FontChanged();
 }
 
 void TWinControl::ScaleBy(int multiplier, int divisor)
@@ -200,11 +231,11 @@ void TWinControl::ScaleBy(int multiplier, int divisor)
         child->ScaleBy(multiplier, divisor);
 }
 
-void TWinControl::ApplyFont(int pixelsPerInch)
+void TWinControl::ScaleFont(int pixelsPerInch, int designed)
 {
-    TControl::ApplyFont(pixelsPerInch);
+    TControl::ScaleFont(pixelsPerInch, designed);
     for (TControl *child : children)
-        child->ApplyFont(pixelsPerInch);
+        child->ScaleFont(pixelsPerInch, designed);
 }
 
 void TWinControl::CollectTabOrder(std::vector<TControl *> &into) const

@@ -1,12 +1,13 @@
-// Visual controls: a component that owns one Qt widget, and the containers
-// that hold other controls.
+// Visual controls and the containers that hold them. Each keeps its state
+// here; its native window, made by the backend when first needed, follows it.
 #pragma once
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "Types.h"
+#include "WidgetSet.h"
 
-#include <QPointer>
-#include <QWidget>
+#include <memory>
 
 namespace vcl {
 
@@ -14,21 +15,21 @@ class TWinControl;
 
 class TControl : public TComponent {
 public:
-    TControl(TComponent *AOwner, QWidget *widget);
+    explicit TControl(TComponent *AOwner);
     ~TControl() override;
 
-    int GetLeft() const;
-    void SetLeft(const int &value);
-    int GetTop() const;
-    void SetTop(const int &value);
-    int GetWidth() const;
-    void SetWidth(const int &value);
-    int GetHeight() const;
-    void SetHeight(const int &value);
-    bool GetVisible() const;
+    int GetLeft() const { return bounds.Left; }
+    void SetLeft(const int &value) { SetBounds({value, bounds.Top, bounds.Width, bounds.Height}); }
+    int GetTop() const { return bounds.Top; }
+    void SetTop(const int &value) { SetBounds({bounds.Left, value, bounds.Width, bounds.Height}); }
+    int GetWidth() const { return bounds.Width; }
+    void SetWidth(const int &value) { SetBounds({bounds.Left, bounds.Top, value, bounds.Height}); }
+    int GetHeight() const { return bounds.Height; }
+    void SetHeight(const int &value) { SetBounds({bounds.Left, bounds.Top, bounds.Width, value}); }
+    bool GetVisible() const { return visible; }
     virtual void SetVisible(const bool &value);
-    bool GetEnabled() const;
-    void SetEnabled(const bool &value);
+    bool GetEnabled() const { return enabled; }
+    virtual void SetEnabled(const bool &value);
     TColor GetColor() const { return color; }
     void SetColor(const TColor &value);
 
@@ -40,66 +41,90 @@ public:
     Property<&TControl::GetEnabled, &TControl::SetEnabled> Enabled{this};
     Property<&TControl::GetColor, &TControl::SetColor> Color{this};
 
+    const TRect &BoundsRect() const { return bounds; }
+    virtual void SetBounds(const TRect &value);
+    // From the backend: where the user's moving or resizing left the control.
+    void BoundsChanged(const TRect &value) { bounds = value; }
+
     TWinControl *Parent() const { return parent; }
     void SetParent(TWinControl *value);
     int TabOrder() const { return tabOrder; }
     bool TabStop() const { return tabStop; }
+    // What a screen reader calls a control that no label names.
+    const String &AccessibleName() const { return accessibleName; }
 
-    // The Qt widget standing for this control, for the layer and for tests.
-    QWidget *Handle() const { return widget; }
+    // The font drawn with: the control's own, or its parent's.
+    const TFont &Font() const;
+    bool ParentFont() const { return parentFont; }
+
+    // The native window, made on demand with its parents'.
+    bool HandleAllocated() const { return handle != nullptr; }
+    TWSControl *Handle() const { return handle.get(); }
+    void HandleNeeded();
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
-    // Scales position and size by multiplier / divisor.
+    // Scales position, size and own font: positions and sizes by
+    // multiplier / divisor, font heights by pixelsPerInch / designed.
     virtual void ScaleBy(int multiplier, int divisor);
-    // Gives the widget this control's font, or leaves it the parent's.
-    virtual void ApplyFont(int pixelsPerInch);
+    virtual void ScaleFont(int pixelsPerInch, int designed);
 
 protected:
-    virtual void ApplyColor();
-    virtual void FontChanged() {}
-    int PixelsPerInch() const;
-    void SetTabStop(bool value);
+    // Makes the native window inside the parent's, which exists by then.
+    virtual std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) = 0;
+    // Makes a native window of its own, for a control with no parent: only a
+    // window can have one.
+    virtual std::unique_ptr<TWSControl> CreateWindowHandle();
+    // Runs once every handle of the window exists, for links between them.
+    virtual void HandlesCreated() {}
+    virtual void DestroyHandle();
+    virtual void FontChanged();
+    void SetTabStop(bool value) { tabStop = value; }
 
-    QPointer<QWidget> widget;
-    TColor color;
+    template <class T> T *HandleAs() const { return static_cast<T *>(handle.get()); }
+
+    TRect bounds;
+    TColor color = clBtnFace;
     TFont font;
     bool parentFont = true;
+    bool visible = true;
+    bool enabled = true;
+    std::unique_ptr<TWSControl> handle;
 
 private:
+    friend class TWinControl;
+
     TWinControl *parent = nullptr;
     int tabOrder = -1;
     bool tabStop = false;
+    String accessibleName;
 };
 
 // A control that holds other controls.
 class TWinControl : public TControl {
 public:
     using TControl::TControl;
-    // Owned controls leave the list of children while it still exists.
-    ~TWinControl() override { DestroyComponents(); }
+    // Its children lose their native windows with it, and their parent; they
+    // are freed by their owner.
+    ~TWinControl() override;
 
-    // Where children's widgets go; their coordinates are relative to it.
-    virtual QWidget *ClientWidget() const { return widget; }
     const std::vector<TControl *> &Controls() const { return children; }
     void ScaleBy(int multiplier, int divisor) override;
-    void ApplyFont(int pixelsPerInch) override;
+    void ScaleFont(int pixelsPerInch, int designed) override;
 
     // Children in the order Tab visits them, containers expanded in place.
     void CollectTabOrder(std::vector<TControl *> &into) const;
+
+protected:
+    // Makes this control's handle and then its children's.
+    void CreateHandles(std::unique_ptr<TWSControl> own);
+    void NotifyHandlesCreated();
+    void DestroyHandle() override;
+    void FontChanged() override;
 
 private:
     friend class TControl;
     std::vector<TControl *> children;
 };
-
-constexpr int MulDiv(int value, int multiplier, int divisor)
-{
-    // Rounds half away from zero like the integer scaling layouts were designed
-    // against.
-    long long product = static_cast<long long>(value) * multiplier;
-    long long half = divisor / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
-}
 
 } // namespace vcl

@@ -2,35 +2,17 @@
 
 #include "LayoutReader.h"
 
-#include <QObject>
-#include <QTimerEvent>
-
 #include <algorithm>
+#include <climits>
 
 namespace vcl {
 
-class TimerObject : public QObject {
-public:
-    explicit TimerObject(TTimer *owner) : owner(owner) {}
-    int id = 0;
-
-protected:
-    void timerEvent(QTimerEvent *event) override
-    {
-        if (event->timerId() == id)
-            owner->Tick();
-    }
-
-private:
-    TTimer *owner;
-};
-
-TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner), timer(std::make_unique<TimerObject>(this)) {}
+TTimer::TTimer(TComponent *AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer()
 {
-    enabled = false;
-    UpdateTimer();
+    if (handle && running)
+        handle->Stop();
 }
 
 void TTimer::SetEnabled(const bool &value)
@@ -49,37 +31,42 @@ void TTimer::SetInterval(const int &value)
     UpdateTimer();
 }
 
-bool TTimer::Running() const
+void TTimer::SetOnTimer(const TNotifyEvent &value)
 {
-    return timer->id != 0;
+    onTimer = value;
+    UpdateTimer();
 }
 
 void TTimer::UpdateTimer()
 {
-    if (timer->id) {
-        timer->killTimer(timer->id);
-        timer->id = 0;
+    if (running) {
+        handle->Stop();
+        running = false;
     }
-    if (!enabled || interval <= 0 || !OnTimer || Loading())
+    if (!enabled || interval <= 0 || !onTimer || Loading())
         return;
-    timer->id = timer->startTimer(std::max(interval, MinimumInterval), Qt::PreciseTimer);
-    if (!timer->id)
-        throw EOutOfResources(QStringLiteral("Not enough timers available"));
+    if (!handle)
+        handle = WidgetSet().CreateTimer(*this);
+    if (!handle->Start(std::max(interval, MinimumInterval)))
+        throw EOutOfResources("Not enough timers available");
+    running = true;
 }
 
 void TTimer::Tick()
 {
-    Dispatch([this] {
-        if (OnTimer)
-            OnTimer(this);
+    // A copy, so that the handler may replace itself.
+    const TNotifyEvent handler = onTimer;
+    Dispatch([this, &handler] {
+        if (handler)
+            handler(this);
     });
 }
 
 bool TTimer::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == QLatin1String("Enabled"))
+    if (name == "Enabled")
         Enabled = value.ToBoolean();
-    else if (name == QLatin1String("Interval"))
+    else if (name == "Interval")
         Interval = value.ToInteger(0, INT_MAX);
     else
         return TComponent::ReadProperty(name, value);
@@ -88,10 +75,9 @@ bool TTimer::ReadProperty(const String &name, const TLayoutValue &value)
 
 bool TTimer::BindEvent(const String &name, const TNotifyEvent &handler)
 {
-    if (name != QLatin1String("OnTimer"))
+    if (name != "OnTimer")
         return false;
     OnTimer = handler;
-    UpdateTimer();
     return true;
 }
 

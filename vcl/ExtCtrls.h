@@ -2,13 +2,15 @@
 #pragma once
 
 #include "Classes.h"
+#include "WidgetSet.h"
+
+#include <memory>
 
 namespace vcl {
 
-class TimerObject;
-
-// Ticks every Interval milliseconds while Enabled. Intervals below the window
-// system's floor of 10 ms tick every 10 ms; Interval still reads what was set.
+// Ticks every Interval milliseconds while it is enabled and has a handler.
+// Intervals below the window system's floor of 10 ms tick every 10 ms;
+// Interval still reads what was set.
 class TTimer : public TComponent {
 public:
     static constexpr const char *StaticClassName = "TTimer";
@@ -21,27 +23,35 @@ public:
     void SetEnabled(const bool &value);
     int GetInterval() const { return interval; }
     void SetInterval(const int &value);
+    TNotifyEvent GetOnTimer() const { return onTimer; }
+    void SetOnTimer(const TNotifyEvent &value);
 
     Property<&TTimer::GetEnabled, &TTimer::SetEnabled> Enabled{this};
     Property<&TTimer::GetInterval, &TTimer::SetInterval> Interval{this};
-    TNotifyEvent OnTimer;
+    // Assigning a handler starts an enabled timer; clearing it stops one.
+    Property<&TTimer::GetOnTimer, &TTimer::SetOnTimer> OnTimer{this};
 
-    // Whether the toolkit is ticking this timer now.
-    bool Running() const;
+    // Whether the window system is ticking this timer now.
+    bool Running() const { return running; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
     bool BindEvent(const String &name, const TNotifyEvent &handler) override;
     using TComponent::BindEvent;
     void Loaded() override;
 
-private:
-    friend class TimerObject;
-    void UpdateTimer();
+    // From the backend, on each tick.
     void Tick();
+
+private:
+    // Every setter ends here, so a timer runs exactly when it should, after
+    // the whole window has loaded.
+    void UpdateTimer();
 
     bool enabled = true;
     int interval = 1000;
-    std::unique_ptr<TimerObject> timer;
+    TNotifyEvent onTimer;
+    bool running = false;
+    std::unique_ptr<TWSTimer> handle;
 };
 
 } // namespace vcl

@@ -1,55 +1,13 @@
-// Windows, the scrolling panel, the application object and the tables that
-// bind a window's layout to its class.
+// Windows and the scrolling panel.
 #pragma once
 
 #include "Controls.h"
+#include "LayoutBinder.h"
 
+#include <memory>
 #include <set>
-#include <variant>
-
-class QApplication;
-class QScrollArea;
-class QWidget;
 
 namespace vcl {
-
-class TForm;
-
-// One field or handler a form offers to its layout, found there by name.
-struct TPublishedField {
-    String Name;
-    const char *ClassName;
-    std::function<bool(TComponent *)> Bind; // false when the kind differs
-};
-
-struct TPublishedHandler {
-    String Name;
-    std::variant<TNotifyEvent, TCloseEvent> Handler;
-};
-
-template <class T> TPublishedField PublishedField(const char *name, T *&slot)
-{
-    return {QString::fromLatin1(name), T::StaticClassName, [&slot](TComponent *component) {
-                T *typed = dynamic_cast<T *>(component);
-                slot = typed;
-                return typed != nullptr;
-            }};
-}
-
-template <class C> TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(TObject *))
-{
-    return {QString::fromLatin1(name), TNotifyEvent([self, method](TObject *sender) { (self->*method)(sender); })};
-}
-
-template <class C>
-TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(TObject *, TCloseAction &))
-{
-    return {QString::fromLatin1(name),
-            TCloseEvent([self, method](TObject *sender, TCloseAction &action) { (self->*method)(sender, action); })};
-}
-
-#define VCL_FIELD(field) ::vcl::PublishedField(#field, field)
-#define VCL_HANDLER(Class, method) ::vcl::PublishedHandler(#method, this, &Class::method)
 
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = std::set<TBorderIcon>;
@@ -61,39 +19,43 @@ class TScrollBox : public TWinControl {
 public:
     static constexpr const char *StaticClassName = "TScrollBox";
     explicit TScrollBox(TComponent *AOwner);
-    ~TScrollBox() override;
 
-    QWidget *ClientWidget() const override { return content; }
+    // How far the content scrolls; no bar shows while the panel is larger.
+    int HorzRange() const { return horzRange; }
+    int VertRange() const { return vertRange; }
+    TBorderStyle BorderStyle() const { return borderStyle; }
+
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
     void ScaleBy(int multiplier, int divisor) override;
 
 protected:
-    void ApplyColor() override;
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
 
 private:
-    friend class ScrollArea;
-    // The scrolled area is as large as the ranges ask, and never smaller than
-    // what shows, so children stay where they were put.
-    void UpdateRanges();
-    QScrollArea *area() const;
-
-    QWidget *content;
     int horzRange = 0;
     int vertRange = 0;
+    TBorderStyle borderStyle = bsSingle;
 };
 
+class TForm;
+
+// Filled in by the application object: whether closing `form` ends the
+// program, which it then does.
+extern bool (*CloseEndsProgramHook)(TForm &form);
+
+// A window. Its bounds are its designed screen position and its client size.
 class TForm : public TWinControl {
 public:
     static constexpr const char *StaticClassName = "TForm";
     explicit TForm(TComponent *AOwner);
     ~TForm() override;
 
-    String GetCaption() const;
+    String GetCaption() const { return caption; }
     void SetCaption(const String &value);
-    int GetClientWidth() const;
-    void SetClientWidth(const int &value);
-    int GetClientHeight() const;
-    void SetClientHeight(const int &value);
+    int GetClientWidth() const { return bounds.Width; }
+    void SetClientWidth(const int &value) { SetWidth(value); }
+    int GetClientHeight() const { return bounds.Height; }
+    void SetClientHeight(const int &value) { SetHeight(value); }
     void SetVisible(const bool &value) override;
 
     Property<&TForm::GetCaption, &TForm::SetCaption> Caption{this};
@@ -109,6 +71,16 @@ public:
     // Asks the window to close as the window system's close would.
     void Close();
 
+    const TBorderIcons &BorderIcons() const { return borderIcons; }
+    TFormStyle FormStyle() const { return formStyle; }
+    TPosition Position() const { return position; }
+    // Outer size limits, frame included; 0 for none.
+    TSize MinSize() const { return minSize; }
+    TSize MaxSize() const { return maxSize; }
+    // The name of the embedded image the window shows as its icon; empty for
+    // none.
+    const String &Icon() const { return icon; }
+
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
     bool BindEvent(const String &name, const TNotifyEvent &handler) override;
     bool BindEvent(const String &name, const TCloseEvent &handler) override;
@@ -117,91 +89,42 @@ public:
     // Runs OnCreate, then shows the window if its layout asks for that.
     void AfterConstruction();
 
+    // From the backend, when the window system or the user asks the window
+    // to close: runs OnClose, and says whether the window may go.
+    bool CloseQuery();
+
     // Outer size of a standard sizeable frame, which size constraints include.
     static constexpr int FrameWidth = 8;
     static constexpr int FrameHeight = 27;
 
 protected:
-    // Reads `file` from the embedded layouts and binds it to `fields` and
+    // Reads the embedded layout `file` and binds it to `fields` and
     // `handlers`; throws ELayoutError naming file, line and name on any
     // mismatch.
-    void ReadLayout(const char *className, const String &file, std::vector<TPublishedField> fields,
-                    std::vector<TPublishedHandler> handlers);
+    void ReadLayout(const char *className, const String &file, const std::vector<TPublishedField> &fields,
+                    const std::vector<TPublishedHandler> &handlers);
     // The same from `source` rather than an embedded file named `file`.
-    void ReadLayoutText(const char *className, const String &file, const String &source,
-                        std::vector<TPublishedField> fields, std::vector<TPublishedHandler> handlers);
+    void ReadLayoutText(const char *className, const String &file, std::string_view source,
+                        const std::vector<TPublishedField> &fields, const std::vector<TPublishedHandler> &handlers);
 
-protected:
-    void ApplyColor() override;
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
+    std::unique_ptr<TWSControl> CreateWindowHandle() override;
+    void HandlesCreated() override;
 
 private:
-    friend class FormWidget;
-    // What the window does when asked to close; false keeps it open.
-    bool CloseQuery();
-    void ApplyWindowFlags();
-    void ApplyConstraints();
-    void PlaceOnFirstShow();
     void ScaleToScreen();
 
     String caption;
     TBorderIcons borderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle = fsNormal;
     TPosition position = poDesigned;
-    int designLeft = 0;
-    int designTop = 0;
-    int maxWidth = 0, maxHeight = 0, minWidth = 0, minHeight = 0;
+    TSize minSize, maxSize;
     int designPixelsPerInch = 96;
     int designTextHeight = 13;
     bool visibleAfterLoad = false;
-    bool placed = false;
-    String iconFile;
+    String icon;
+    // Lets a queued free find out that the form went first.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
-
-class TApplication : public TComponent {
-public:
-    TApplication();
-    ~TApplication() override;
-
-    // Prepares the toolkit; uses the running one when there is one already.
-    void Initialize();
-
-    String GetTitle() const { return title; }
-    void SetTitle(const String &value) { title = value; }
-    Property<&TApplication::GetTitle, &TApplication::SetTitle> Title{this};
-
-    // Creates a window owned by the application; the first one becomes the
-    // main window, and closing it ends the program.
-    template <class T> void CreateForm(T *&Reference)
-    {
-        T *form = new T(this);
-        Reference = form;
-        if (!mainForm)
-            mainForm = form;
-        form->AfterConstruction();
-    }
-
-    // Processes events until Terminate, then frees every window.
-    void Run();
-    void Terminate();
-    bool Terminated() const { return terminated; }
-    TForm *MainForm() const { return mainForm; }
-
-    // The standard error box: application title, stop icon, the message.
-    void ShowException(const std::exception &error);
-
-    // Frees the windows, and the toolkit if Initialize started it.
-    void Shutdown();
-
-private:
-    String title;
-    TForm *mainForm = nullptr;
-    bool terminated = false;
-    std::unique_ptr<QApplication> ownApp;
-};
-
-extern TApplication *const Application;
-
-// Pixels per inch of the screen the windows open on.
-int ScreenPixelsPerInch();
 
 } // namespace vcl

@@ -1,10 +1,7 @@
 #include "Graphics.h"
 
-#include <QApplication>
-#include <QColor>
-#include <QFont>
-#include <QFontDatabase>
-#include <QPalette>
+#include "Program.h"
+#include "WidgetSet.h"
 
 #include <map>
 
@@ -30,7 +27,7 @@ constexpr NamedColor colorNames[] = {
 bool IdentToColor(const String &name, TColor &color)
 {
     for (const NamedColor &entry : colorNames) {
-        if (name == QLatin1String(entry.name)) {
+        if (name == entry.name) {
             color = entry.color;
             return true;
         }
@@ -38,66 +35,34 @@ bool IdentToColor(const String &name, TColor &color)
     return false;
 }
 
-QColor ToQColor(TColor color)
+String FontFace(const String &family)
 {
-    const QPalette palette = QApplication::palette();
-    switch (color) {
-    case clBtnFace:
-        return palette.color(QPalette::Button);
-    case clWindow:
-        return palette.color(QPalette::Base);
-    case clWindowText:
-        return palette.color(QPalette::WindowText);
-    default:
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    }
-}
-
-String FontFallback(const String &family)
-{
-    // Faces of the same kind and, for the two standard ones, the same metrics.
-    struct StandIn {
-        const char *face;
-        const char *package;
-    };
-    static const std::map<QString, StandIn> standIns = {
-        {QStringLiteral("MS Sans Serif"), {"Liberation Sans", "fonts-liberation"}},
-        {QStringLiteral("Times New Roman"), {"Liberation Serif", "fonts-liberation"}},
-        {QStringLiteral("Excalibur Logotype"), {"Blankenburg_UNZ1A", "fonts-blankenburg"}},
-    };
-    static std::map<QString, QString> resolved;
+    static std::map<String, String> resolved;
     auto known = resolved.find(family);
     if (known != resolved.end())
         return known->second;
-    auto standIn = standIns.find(family);
-    QString face = family;
-    if (standIn != standIns.end() && !QFontDatabase::hasFamily(family)) {
-        face = QString::fromLatin1(standIn->second.face);
+    String face = family;
+    if (!WidgetSet().FontInstalled(family)) {
+        const TFontStandIn *needed = nullptr;
+        bool found = false;
+        for (const TFontStandIn &standIn : Program.FontStandIns) {
+            if (family != standIn.Family)
+                continue;
+            if (WidgetSet().FontInstalled(standIn.StandIn)) {
+                face = standIn.StandIn;
+                found = true;
+                break;
+            }
+            if (standIn.Where && !needed)
+                needed = &standIn;
+        }
         // Any other face would change how the windows look and wrap.
-        if (!QFontDatabase::hasFamily(face))
-            throw Exception(QStringLiteral("neither the font \"%1\" nor \"%2\", which stands in for it, is "
-                                           "installed (Debian package %3)")
-                                .arg(family, face, QString::fromLatin1(standIn->second.package)));
+        if (!found && needed)
+            throw Exception("neither the font \"" + family + "\" nor \"" + needed->StandIn +
+                            "\", which stands in for it, is installed (" + needed->Where + ")");
     }
     resolved.emplace(family, face);
     return face;
-}
-
-int TFont::ScaledHeight(int pixelsPerInch) const
-{
-    return (Height * pixelsPerInch + 48) / 96;
-}
-
-QFont TFont::ToQFont(int pixelsPerInch) const
-{
-    QFont font;
-    font.setFamilies({FontFallback(Name)});
-    font.setPixelSize(ScaledHeight(pixelsPerInch));
-    font.setBold(Style.count(fsBold) != 0);
-    font.setItalic(Style.count(fsItalic) != 0);
-    font.setUnderline(Style.count(fsUnderline) != 0);
-    font.setStrikeOut(Style.count(fsStrikeOut) != 0);
-    return font;
 }
 
 } // namespace vcl

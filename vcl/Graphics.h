@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <set>
 
-class QColor;
-class QFont;
-
 namespace vcl {
 
 // 0x00BBGGRR for a plain colour; system colours have the high bit set and
@@ -35,9 +32,25 @@ constexpr TColor clBtnFace = TColor(0x8000000F);
 constexpr TColor clWindow = TColor(0x80000005);
 constexpr TColor clWindowText = TColor(0x80000008);
 
+constexpr bool IsSystemColor(TColor color)
+{
+    return color < 0;
+}
+constexpr int RedOf(TColor color)
+{
+    return color & 0xFF;
+}
+constexpr int GreenOf(TColor color)
+{
+    return (color >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor color)
+{
+    return (color >> 16) & 0xFF;
+}
+
 // Returns false for a name that is not a colour.
 bool IdentToColor(const String &name, TColor &color);
-QColor ToQColor(TColor color);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = std::set<TFontStyle>;
@@ -45,19 +58,31 @@ using TFontStyles = std::set<TFontStyle>;
 // A font as designed at 96 pixels per inch. Height is the em height in
 // pixels, as the layouts give it.
 struct TFont {
-    String Name = QStringLiteral("MS Sans Serif");
+    String Name = "MS Sans Serif";
     int Height = 11;
     TColor Color = clWindowText;
     TFontStyles Style;
 
-    // The Qt font for this design at `pixelsPerInch`, falling back to an
-    // installed face of the same kind when the named one is missing.
-    QFont ToQFont(int pixelsPerInch) const;
-    int ScaledHeight(int pixelsPerInch) const;
+    bool Bold() const { return Style.count(fsBold) != 0; }
+    int ScaledHeight(int pixelsPerInch) const { return (Height * pixelsPerInch + 48) / 96; }
+    friend bool operator==(const TFont &, const TFont &) = default;
 };
 
-// The installed face that stands in for `family`; `family` itself when it is
-// installed or unknown.
-String FontFallback(const String &family);
+// A face that stands in for one the layouts name, where that one is not
+// installed; the program lists its own (see Program.h), several for a family
+// in the order they are tried.
+struct TFontStandIn {
+    const char *Family;
+    const char *StandIn;
+    // Where the stand-in comes from, for the message when it is missing too
+    // ("Debian package ..."); null when the window system's own substitute
+    // will do.
+    const char *Where;
+};
+
+// The installed face to draw `family` with: the family itself, else the
+// first installed stand-in. Throws when none is and the window system's
+// substitute would not do.
+String FontFace(const String &family);
 
 } // namespace vcl

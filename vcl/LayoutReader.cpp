@@ -1,29 +1,34 @@
 #include "LayoutReader.h"
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "Program.h"
 
-#include <QFile>
-
-#include <functional>
-#include <map>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 namespace vcl {
+
+TLayoutValue TLayoutValue::Ident(const String &name)
+{
+    TLayoutValue value;
+    value.kind = Identifier;
+    value.text = name;
+    return value;
+}
 
 int TLayoutValue::ToInteger(int minimum, int maximum) const
 {
     if (kind != Integer)
-        Throw(QStringLiteral("expects a whole number"));
+        Throw("expects a whole number");
     if (integer < minimum || integer > maximum)
-        Throw(QStringLiteral("%1 is out of range %2 to %3").arg(integer).arg(minimum).arg(maximum));
+        Throw(IntToStr(integer) + " is out of range " + IntToStr(minimum) + " to " + IntToStr(maximum));
     return int(integer);
 }
 
 String TLayoutValue::ToString() const
 {
     if (kind != Text)
-        Throw(QStringLiteral("expects a quoted text"));
+        Throw("expects a quoted text");
     return text;
 }
 
@@ -35,22 +40,30 @@ bool TLayoutValue::ToBoolean() const
 String TLayoutValue::ToIdentifier() const
 {
     if (kind != Identifier)
-        Throw(QStringLiteral("expects a name"));
+        Throw("expects a name");
     return text;
 }
 
-QStringList TLayoutValue::ToSet() const
+std::vector<String> TLayoutValue::ToSet() const
 {
     if (kind != Set)
-        Throw(QStringLiteral("expects a set in [ ]"));
+        Throw("expects a set in [ ]");
     return items;
 }
 
-QStringList TLayoutValue::ToList() const
+std::vector<String> TLayoutValue::ToList() const
 {
     if (kind != List)
-        Throw(QStringLiteral("expects a list of texts in ( )"));
+        Throw("expects a list of texts in ( )");
     return items;
+}
+
+TColor TLayoutValue::ToColor() const
+{
+    TColor color;
+    if (!IdentToColor(ToIdentifier(), color))
+        Throw("'" + text + "' is not a colour");
+    return color;
 }
 
 TComponent *TLayoutValue::ToComponent() const
@@ -58,8 +71,13 @@ TComponent *TLayoutValue::ToComponent() const
     const String name = ToIdentifier();
     TComponent *found = Resolve ? Resolve(name) : nullptr;
     if (!found)
-        Throw(QStringLiteral("no object named %1 in this window").arg(name));
+        Throw("no object named " + name + " in this window");
     return found;
+}
+
+String TLayoutValue::Written() const
+{
+    return kind == Integer ? IntToStr(integer) : text;
 }
 
 void TLayoutValue::Throw(const String &message)
@@ -68,8 +86,7 @@ void TLayoutValue::Throw(const String &message)
 }
 
 ELayoutError::ELayoutError(const String &file, int line, const String &name, const String &problem)
-    : Exception(QStringLiteral("%1:%2: %3: %4").arg(file).arg(line).arg(name, problem)), File(file), Line(line),
-      Name(name)
+    : Exception(file + ":" + IntToStr(line) + ": " + name + ": " + problem), File(file), Line(line), Name(name)
 {
 }
 
@@ -83,41 +100,66 @@ struct Token {
     int line = 1;
 };
 
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool EqualsIgnoringCase(const String &a, const char *b)
+{
+    const std::u16string &units = a.Units();
+    std::size_t i = 0;
+    for (; b[i]; ++i) {
+        if (i >= units.size())
+            return false;
+        char16_t x = units[i], y = char16_t(b[i]);
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x - u'A' + u'a');
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y - u'A' + u'a');
+        if (x != y)
+            return false;
+    }
+    return i == units.size();
+}
+
 class Parser {
 public:
-    Parser(const String &file, const String &source) : file(file), src(source) { Next(); }
+    Parser(const String &file, std::string_view source) : file(file), src(source) { Next(); }
 
     TLayoutObject Document()
     {
         TLayoutObject root = Object();
         if (tok.kind != Token::End)
-            Fail(tok.line, tok.text, QStringLiteral("text after the last 'end'"));
+            Fail(tok.line, tok.text, "text after the last 'end'");
         return root;
     }
 
 private:
     [[noreturn]] void Fail(int line, const String &name, const String &problem)
     {
-        throw ELayoutError(file, line, name.isEmpty() ? QStringLiteral("(end of file)") : name, problem);
+        throw ELayoutError(file, line, name.IsEmpty() ? String("(end of file)") : name, problem);
     }
 
-    bool IsWord(const char *word) const
-    {
-        return tok.kind == Token::Name && tok.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-    }
-    bool IsSymbol(char c) const { return tok.kind == Token::Symbol && tok.text == QLatin1Char(c); }
+    bool IsWord(const char *word) const { return tok.kind == Token::Name && EqualsIgnoringCase(tok.text, word); }
+    bool IsSymbol(char c) const { return tok.kind == Token::Symbol && tok.text[0] == char16_t(c); }
 
     void Expect(char c, const String &context)
     {
         if (!IsSymbol(c))
-            Fail(tok.line, tok.text, QStringLiteral("expected '%1' %2").arg(QLatin1Char(c)).arg(context));
+            Fail(tok.line, tok.text, "expected '" + String(std::string(1, c)) + "' " + context);
         Next();
     }
 
     String ExpectName(const String &what)
     {
         if (tok.kind != Token::Name || IsWord("end") || IsWord("object"))
-            Fail(tok.line, tok.text, QStringLiteral("expected %1").arg(what));
+            Fail(tok.line, tok.text, "expected " + what);
         String name = tok.text;
         Next();
         return name;
@@ -126,13 +168,13 @@ private:
     TLayoutObject Object()
     {
         if (!IsWord("object"))
-            Fail(tok.line, tok.text, QStringLiteral("expected 'object'"));
+            Fail(tok.line, tok.text, "expected 'object'");
         TLayoutObject obj;
         obj.Line = tok.line;
         Next();
-        obj.Name = ExpectName(QStringLiteral("an object name"));
-        Expect(':', QStringLiteral("after the object name"));
-        obj.ClassName = ExpectName(QStringLiteral("a class name"));
+        obj.Name = ExpectName("an object name");
+        Expect(':', "after the object name");
+        obj.ClassName = ExpectName("a class name");
         for (;;) {
             if (IsWord("end")) {
                 Next();
@@ -143,16 +185,16 @@ private:
                 continue;
             }
             if (tok.kind != Token::Name)
-                Fail(tok.line, tok.text, QStringLiteral("expected a property, an object or 'end' in %1").arg(obj.Name));
+                Fail(tok.line, tok.text, "expected a property, an object or 'end' in " + obj.Name);
             TLayoutProperty prop;
             prop.Line = tok.line;
             prop.Name = tok.text;
             Next();
-            Expect('=', QStringLiteral("after the property name"));
+            Expect('=', "after the property name");
             prop.Value = Value(prop.Name);
             for (const TLayoutProperty &seen : obj.Properties)
                 if (seen.Name == prop.Name)
-                    Fail(prop.Line, prop.Name, QStringLiteral("set twice in %1").arg(obj.Name));
+                    Fail(prop.Line, prop.Name, "set twice in " + obj.Name);
             obj.Properties.push_back(std::move(prop));
         }
     }
@@ -182,9 +224,9 @@ private:
                 v.kind = TLayoutValue::Set;
                 Next();
                 while (!IsSymbol(']')) {
-                    v.items << ExpectName(QStringLiteral("a name or ']' in the set"));
+                    v.items.push_back(ExpectName("a name or ']' in the set"));
                     if (!IsSymbol(']'))
-                        Expect(',', QStringLiteral("between the set's names"));
+                        Expect(',', "between the set's names");
                 }
                 Next();
                 return v;
@@ -194,8 +236,8 @@ private:
                 Next();
                 while (!IsSymbol(')')) {
                     if (tok.kind != Token::Text)
-                        Fail(tok.line, tok.text, QStringLiteral("expected a quoted text or ')' in the list"));
-                    v.items << JoinedText();
+                        Fail(tok.line, tok.text, "expected a quoted text or ')' in the list");
+                    v.items.push_back(JoinedText());
                 }
                 Next();
                 return v;
@@ -204,7 +246,7 @@ private:
         case Token::End:
             break;
         }
-        Fail(tok.line, property, QStringLiteral("expected a value"));
+        Fail(tok.line, property, "expected a value");
     }
 
     String JoinedText()
@@ -214,11 +256,20 @@ private:
         while (IsSymbol('+')) {
             Next();
             if (tok.kind != Token::Text)
-                Fail(tok.line, tok.text, QStringLiteral("expected a quoted text after '+'"));
+                Fail(tok.line, tok.text, "expected a quoted text after '+'");
             text += tok.text;
             Next();
         }
         return text;
+    }
+
+    // One whole UTF-8 character from `pos`, for messages.
+    String CharacterAt(std::size_t at) const
+    {
+        std::size_t end = at + 1;
+        while (end < src.size() && (static_cast<unsigned char>(src[end]) & 0xC0) == 0x80)
+            ++end;
+        return String(src.substr(at, end - at));
     }
 
     void Next()
@@ -228,60 +279,62 @@ private:
         tok.line = line;
         if (pos >= src.size())
             return;
-        QChar c = src[pos];
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype start = pos;
-            while (pos < src.size() && (src[pos].isLetterOrNumber() || src[pos] == QLatin1Char('_') ||
-                                        src[pos] == QLatin1Char('.')))
+        const char c = src[pos];
+        if (IsLetter(c)) {
+            const std::size_t start = pos;
+            while (pos < src.size() && (IsLetter(src[pos]) || IsDigit(src[pos]) || src[pos] == '.'))
                 ++pos;
             tok.kind = Token::Name;
-            tok.text = src.mid(start, pos - start);
-        } else if (c.isDigit() || (c == QLatin1Char('-') && pos + 1 < src.size() && src[pos + 1].isDigit())) {
-            qsizetype start = pos++;
-            while (pos < src.size() && src[pos].isDigit())
+            tok.text = String(src.substr(start, pos - start));
+        } else if (IsDigit(c) || (c == '-' && pos + 1 < src.size() && IsDigit(src[pos + 1]))) {
+            const std::size_t start = pos++;
+            while (pos < src.size() && IsDigit(src[pos]))
                 ++pos;
+            const std::string digits(src.substr(start, pos - start));
             tok.kind = Token::Number;
-            tok.text = src.mid(start, pos - start);
-            bool ok = false;
-            tok.number = tok.text.toLongLong(&ok);
-            if (!ok)
-                Fail(line, tok.text, QStringLiteral("number too large"));
-        } else if (c == QLatin1Char('\'')) {
+            tok.text = String(digits);
+            errno = 0;
+            tok.number = std::strtoll(digits.c_str(), nullptr, 10);
+            if (errno == ERANGE)
+                Fail(line, tok.text, "number too large");
+        } else if (c == '\'') {
             tok.kind = Token::Text;
+            std::string text;
             for (++pos;; ++pos) {
-                if (pos >= src.size() || src[pos] == QLatin1Char('\n'))
-                    Fail(tok.line, QStringLiteral("'"), QStringLiteral("text not closed on its line"));
-                if (src[pos] == QLatin1Char('\'')) {
-                    if (pos + 1 < src.size() && src[pos + 1] == QLatin1Char('\'')) {
-                        tok.text += QLatin1Char('\'');
+                if (pos >= src.size() || src[pos] == '\n')
+                    Fail(tok.line, "'", "text not closed on its line");
+                if (src[pos] == '\'') {
+                    if (pos + 1 < src.size() && src[pos + 1] == '\'') {
+                        text += '\'';
                         ++pos;
                         continue;
                     }
                     ++pos;
                     break;
                 }
-                tok.text += src[pos];
+                text += src[pos];
             }
-        } else if (QStringLiteral(":=[](),+").contains(c)) {
+            tok.text = String(text);
+        } else if (std::string_view(":=[](),+").find(c) != std::string_view::npos) {
             tok.kind = Token::Symbol;
-            tok.text = c;
+            tok.text = String(std::string(1, c));
             ++pos;
         } else {
-            Fail(line, String(c), QStringLiteral("unexpected character"));
+            Fail(line, CharacterAt(pos), "unexpected character");
         }
     }
 
     void SkipBlanks()
     {
         while (pos < src.size()) {
-            QChar c = src[pos];
-            if (c == QLatin1Char('\n')) {
+            const char c = src[pos];
+            if (c == '\n') {
                 ++line;
                 ++pos;
-            } else if (c.isSpace()) {
+            } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
                 ++pos;
-            } else if (c == QLatin1Char('/') && pos + 1 < src.size() && src[pos + 1] == QLatin1Char('/')) {
-                while (pos < src.size() && src[pos] != QLatin1Char('\n'))
+            } else if (c == '/' && pos + 1 < src.size() && src[pos + 1] == '/') {
+                while (pos < src.size() && src[pos] != '\n')
                     ++pos;
             } else {
                 break;
@@ -290,41 +343,25 @@ private:
     }
 
     String file;
-    String src;
-    qsizetype pos = 0;
+    std::string_view src;
+    std::size_t pos = 0;
     int line = 1;
     Token tok;
 };
 
-template <class T> TComponent *Make(TComponent *owner)
-{
-    return new T(owner);
-}
-
 } // namespace
 
-TLayoutObject ParseLayout(const String &file, const String &source)
+TLayoutObject ParseLayout(const String &file, std::string_view source)
 {
     return Parser(file, source).Document();
 }
 
-TComponent *CreateComponent(const String &className, TComponent *owner)
+std::string_view LoadLayoutResource(const String &file)
 {
-    static const std::map<QString, TComponent *(*)(TComponent *)> classes = {
-        {QStringLiteral("TButton"), &Make<TButton>}, {QStringLiteral("TEdit"), &Make<TEdit>},
-        {QStringLiteral("TLabel"), &Make<TLabel>},   {QStringLiteral("TMemo"), &Make<TMemo>},
-        {QStringLiteral("TScrollBox"), &Make<TScrollBox>}, {QStringLiteral("TTimer"), &Make<TTimer>},
-    };
-    auto found = classes.find(className);
-    return found == classes.end() ? nullptr : found->second(owner);
-}
-
-String LoadLayoutResource(const String &file)
-{
-    QFile resource(QStringLiteral(":/layouts/") + file);
-    if (!resource.open(QIODevice::ReadOnly))
-        throw ELayoutError(file, 0, file, QStringLiteral("no such layout is embedded in the program"));
-    return QString::fromUtf8(resource.readAll());
+    const TEmbeddedFile *found = FindEmbeddedFile(file.ToUtf8());
+    if (!found)
+        throw ELayoutError(file, 0, file, "no such layout is embedded in the program");
+    return found->Bytes();
 }
 
 } // namespace vcl

@@ -16,11 +16,10 @@
 // joined with +. Text after // is a comment.
 #pragma once
 
-#include "System.h"
-
-#include <QStringList>
+#include "Graphics.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vcl {
@@ -31,28 +30,34 @@ struct TLayoutValue {
     enum Kind { Integer, Text, Identifier, Set, List };
     Kind kind = Integer;
     long long integer = 0;
-    String text;       // Text and Identifier
-    QStringList items; // Set and List
+    String text;              // Text and Identifier
+    std::vector<String> items; // Set and List
+    // Finds an object of the same window by name; set by the binder.
+    std::function<TComponent *(const String &)> Resolve;
+
+    static TLayoutValue Ident(const String &name);
 
     // Each throws ELayoutValue when the value is of another kind or range.
     int ToInteger(int minimum = -32768, int maximum = 32767) const;
     String ToString() const;
     bool ToBoolean() const;
     String ToIdentifier() const;
-    QStringList ToSet() const;
-    QStringList ToList() const;
-    // The object of the same window this names; throws when there is none.
+    std::vector<String> ToSet() const;
+    std::vector<String> ToList() const;
+    TColor ToColor() const;
+    // The object of the same window this names.
     TComponent *ToComponent() const;
-    std::function<TComponent *(const String &)> Resolve; // set by the reader
-    // Maps an identifier through `names`, in order; throws when it is not one.
+    // Maps an identifier through `names`.
     template <class E> E ToEnum(std::initializer_list<std::pair<const char *, E>> names) const
     {
-        String ident = ToIdentifier();
+        const String ident = ToIdentifier();
         for (const auto &[name, value] : names)
-            if (ident == QLatin1String(name))
+            if (ident == name)
                 return value;
-        Throw(QStringLiteral("'%1' is not a value it can take").arg(ident));
+        Throw("'" + ident + "' is not a value it can take");
     }
+    // The value as the layout wrote it, for messages.
+    String Written() const;
     [[noreturn]] static void Throw(const String &message);
 };
 
@@ -86,13 +91,12 @@ struct TLayoutObject {
     std::vector<TLayoutObject> Children;
 };
 
-// Parses one layout; throws ELayoutError on anything malformed.
-TLayoutObject ParseLayout(const String &file, const String &source);
+// Parses one layout, given as UTF-8; throws ELayoutError on anything
+// malformed.
+TLayoutObject ParseLayout(const String &file, std::string_view source);
 
-// Makes a component of a class layouts may name; null for an unknown class.
-TComponent *CreateComponent(const String &className, TComponent *owner);
-
-// The text of an embedded layout file; throws ELayoutError when it is missing.
-String LoadLayoutResource(const String &file);
+// The text of a layout built into the program; throws ELayoutError when there
+// is none of that name.
+std::string_view LoadLayoutResource(const String &file);
 
 } // namespace vcl

@@ -2,178 +2,142 @@
 
 #include "LayoutReader.h"
 
-#include <QInputMethodEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
-
-#include <limits>
-
 namespace vcl {
 
-namespace {
-
-void SetBaseColor(QWidget *widget, TColor color)
+String SingleLine(const String &text)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, ToQColor(color));
-    widget->setPalette(palette);
+    if (!text.Contains(u'\r') && !text.Contains(u'\n'))
+        return text;
+    std::u16string line;
+    line.reserve(text.Units().size());
+    const std::u16string &units = text.Units();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t c = units[i];
+        if (c == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            continue; // the LF that follows stands for both
+        line += c == u'\r' || c == u'\n' ? u' ' : c;
+    }
+    return String(std::move(line));
 }
 
-// A read-only box refuses input-method text as it refuses keys; Qt's own
-// QTextEdit takes a commit even when read-only.
-class MemoEdit : public QTextEdit {
-protected:
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
-    {
-        if (query == Qt::ImEnabled && isReadOnly())
-            return false;
-        return QTextEdit::inputMethodQuery(query);
-    }
-    void inputMethodEvent(QInputMethodEvent *event) override
-    {
-        if (isReadOnly()) {
-            event->ignore();
-            return;
-        }
-        QTextEdit::inputMethodEvent(event);
-    }
-};
+// ------------------------------------------------------------------ TEdit
 
-} // namespace
-
-TEdit::TEdit(TComponent *AOwner) : TControl(AOwner, new QLineEdit)
+// Sizes a control has until told otherwise, as the original platform's.
+TEdit::TEdit(TComponent *AOwner) : TControl(AOwner)
 {
+    bounds = {0, 0, 121, 21};
     color = clWindow;
-    // A field keeps whatever is typed or pasted into it, however long.
-    edit()->setMaxLength(std::numeric_limits<int>::max());
     SetTabStop(true);
-}
-
-QLineEdit *TEdit::edit() const
-{
-    return static_cast<QLineEdit *>(widget.data());
-}
-
-String TEdit::GetText() const
-{
-    return edit()->text();
 }
 
 void TEdit::SetText(const String &value)
 {
-    edit()->setText(value);
-}
-
-void TEdit::ApplyColor()
-{
-    SetBaseColor(widget, color);
+    const String line = SingleLine(value);
+    if (text == line)
+        return;
+    text = line;
+    if (handle)
+        HandleAs<TWSEdit>()->SetText(text);
 }
 
 bool TEdit::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == QLatin1String("Text"))
+    if (name == "Text")
         Text = value.ToString();
     else
         return TControl::ReadProperty(name, value);
     return true;
 }
 
+std::unique_ptr<TWSControl> TEdit::CreateHandle(TWSWinControl &parent)
+{
+    return WidgetSet().CreateEdit(*this, parent);
+}
+
+// ------------------------------------------------------------------ TMemo
+
 void TMemoLines::Changed()
 {
     memo->LinesChanged();
 }
 
-TMemo::TMemo(TComponent *AOwner) : TControl(AOwner, new MemoEdit), Lines(&lines)
+TMemo::TMemo(TComponent *AOwner) : TControl(AOwner), Lines(&lines)
 {
+    bounds = {0, 0, 185, 89};
     color = clWindow;
-    QTextEdit *text = edit();
-    text->setAcceptRichText(false);
-    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    text->document()->setDocumentMargin(1);
     SetTabStop(true);
-}
-
-QTextEdit *TMemo::edit() const
-{
-    return static_cast<QTextEdit *>(widget.data());
 }
 
 void TMemo::LinesChanged()
 {
-    QTextEdit *text = edit();
-    text->setPlainText(lines.Text());
-    if (alignment != taLeftJustify) {
-        QTextCursor cursor(text->document());
-        cursor.select(QTextCursor::Document);
-        QTextBlockFormat format;
-        format.setAlignment(alignment == taCenter ? Qt::AlignHCenter : Qt::AlignRight);
-        cursor.mergeBlockFormat(format);
-    }
+    if (handle && !echoing)
+        HandleAs<TWSMemo>()->SetLines(lines.Lines());
 }
 
-void TMemo::ApplyColor()
+void TMemo::TextEdited(const String &value)
 {
-    SetBaseColor(widget, color);
+    std::vector<String> split;
+    const std::u16string &units = value.Units();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= units.size(); ++i) {
+        if (i == units.size() || units[i] == u'\n') {
+            std::size_t end = i > start && units[i - 1] == u'\r' ? i - 1 : i;
+            split.emplace_back(units.substr(start, end - start));
+            start = i + 1;
+        }
+    }
+    // The backend shows it already.
+    echoing = true;
+    lines.Assign(split);
+    echoing = false;
 }
 
 bool TMemo::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    QTextEdit *text = edit();
-    if (name == QLatin1String("Lines.Strings"))
+    if (name == "Lines.Strings")
         lines.Assign(value.ToList());
-    else if (name == QLatin1String("ReadOnly")) {
-        text->setReadOnly(value.ToBoolean());
-        if (text->isReadOnly())
-            text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    } else if (name == QLatin1String("Alignment")) {
+    else if (name == "ReadOnly")
+        readOnly = value.ToBoolean();
+    else if (name == "Alignment")
         alignment = value.ToEnum<TAlignment>(
             {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
-        LinesChanged();
-    } else if (name == QLatin1String("WordWrap"))
-        text->setLineWrapMode(value.ToBoolean() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    else if (name == QLatin1String("Ctl3D")) {
-        text->setFrameStyle(value.ToBoolean() ? QFrame::WinPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
-    } else if (name == QLatin1String("ScrollBars")) {
-        TScrollStyle style = value.ToEnum<TScrollStyle>(
+    else if (name == "WordWrap")
+        wordWrap = value.ToBoolean();
+    else if (name == "Ctl3D")
+        ctl3D = value.ToBoolean();
+    else if (name == "ScrollBars")
+        scrollBars = value.ToEnum<TScrollStyle>(
             {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
-        bool horizontal = style == ssHorizontal || style == ssBoth;
-        bool vertical = style == ssVertical || style == ssBoth;
-        text->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        text->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    } else
+    else
         return TControl::ReadProperty(name, value);
     return true;
 }
 
-TLabel::TLabel(TComponent *AOwner) : TControl(AOwner, new QLabel)
+std::unique_ptr<TWSControl> TMemo::CreateHandle(TWSWinControl &parent)
 {
-    QLabel *l = label();
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFocusPolicy(Qt::NoFocus);
+    return WidgetSet().CreateMemo(*this, parent);
 }
 
-QLabel *TLabel::label() const
-{
-    return static_cast<QLabel *>(widget.data());
-}
+// ----------------------------------------------------------------- TLabel
 
-String TLabel::GetCaption() const
+TLabel::TLabel(TComponent *AOwner) : TControl(AOwner)
 {
-    return label()->text();
+    bounds = {0, 0, 65, 17};
 }
 
 void TLabel::SetCaption(const String &value)
 {
-    label()->setText(value);
+    if (caption == value)
+        return;
+    caption = value;
+    if (handle)
+        HandleAs<TWSLabel>()->SetCaption(caption);
+    AdjustBounds();
+}
+
+void TLabel::FontChanged()
+{
+    TControl::FontChanged();
     AdjustBounds();
 }
 
@@ -181,65 +145,68 @@ void TLabel::AdjustBounds()
 {
     if (!autoSize || Loading())
         return;
-    QLabel *l = label();
-    if (l->wordWrap())
-        l->resize(l->width(), l->heightForWidth(l->width()));
-    else
-        l->resize(l->sizeHint());
+    const TSize size = WidgetSet().TextExtent(Font(), caption, wordWrap ? bounds.Width : 0);
+    SetBounds({bounds.Left, bounds.Top, wordWrap ? bounds.Width : size.Width, size.Height});
 }
 
 bool TLabel::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == QLatin1String("Caption"))
+    if (name == "Caption")
         Caption = value.ToString();
-    else if (name == QLatin1String("AutoSize"))
+    else if (name == "AutoSize")
         autoSize = value.ToBoolean();
-    else if (name == QLatin1String("WordWrap"))
-        label()->setWordWrap(value.ToBoolean());
-    else if (name == QLatin1String("FocusControl")) {
-        // The control this label names, for screen readers too.
-        auto *target = dynamic_cast<TControl *>(value.ToComponent());
-        if (!target)
-            TLayoutValue::Throw(QStringLiteral("%1 is not a control").arg(value.text));
-        label()->setBuddy(target->Handle());
+    else if (name == "WordWrap")
+        wordWrap = value.ToBoolean();
+    else if (name == "FocusControl") {
+        focusControl = dynamic_cast<TControl *>(value.ToComponent());
+        if (!focusControl)
+            TLayoutValue::Throw(value.Written() + " is not a control");
     } else
         return TControl::ReadProperty(name, value);
     return true;
 }
 
-TButton::TButton(TComponent *AOwner) : TControl(AOwner, new QPushButton)
+std::unique_ptr<TWSControl> TLabel::CreateHandle(TWSWinControl &parent)
 {
+    return WidgetSet().CreateLabel(*this, parent);
+}
+
+void TLabel::HandlesCreated()
+{
+    if (focusControl && focusControl->HandleAllocated())
+        HandleAs<TWSLabel>()->SetFocusControl(focusControl->Handle());
+}
+
+// ---------------------------------------------------------------- TButton
+
+TButton::TButton(TComponent *AOwner) : TControl(AOwner)
+{
+    bounds = {0, 0, 75, 25};
     SetTabStop(true);
-    button()->setAutoDefault(false);
-    QObject::connect(button(), &QPushButton::clicked, [this] { Click(); });
-}
-
-QPushButton *TButton::button() const
-{
-    return static_cast<QPushButton *>(widget.data());
-}
-
-String TButton::GetCaption() const
-{
-    return button()->text();
 }
 
 void TButton::SetCaption(const String &value)
 {
-    button()->setText(value);
+    if (caption == value)
+        return;
+    caption = value;
+    if (handle)
+        HandleAs<TWSButton>()->SetCaption(caption);
 }
 
 void TButton::Click()
 {
-    Dispatch([this] {
-        if (OnClick)
-            OnClick(this);
+    // A copy, so that the handler may replace itself.
+    const TNotifyEvent handler = OnClick;
+    Dispatch([this, &handler] {
+        if (handler)
+            handler(this);
     });
 }
 
 bool TButton::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == QLatin1String("Caption"))
+    if (name == "Caption")
         Caption = value.ToString();
     else
         return TControl::ReadProperty(name, value);
@@ -248,10 +215,15 @@ bool TButton::ReadProperty(const String &name, const TLayoutValue &value)
 
 bool TButton::BindEvent(const String &name, const TNotifyEvent &handler)
 {
-    if (name != QLatin1String("OnClick"))
+    if (name != "OnClick")
         return false;
     OnClick = handler;
     return true;
+}
+
+std::unique_ptr<TWSControl> TButton::CreateHandle(TWSWinControl &parent)
+{
+    return WidgetSet().CreateButton(*this, parent);
 }
 
 } // namespace vcl

@@ -3,32 +3,34 @@
 
 #include "Controls.h"
 
-class QLineEdit;
-class QTextEdit;
-class QLabel;
-class QPushButton;
-
 namespace vcl {
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// `text` as one line: each line break (CR, LF or CR LF) becomes one space.
+String SingleLine(const String &text);
 
 class TEdit : public TControl {
 public:
     static constexpr const char *StaticClassName = "TEdit";
     explicit TEdit(TComponent *AOwner);
 
-    String GetText() const;
+    String GetText() const { return text; }
     void SetText(const String &value);
     Property<&TEdit::GetText, &TEdit::SetText> Text{this};
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
+    // From the backend: what the user's typing, pasting or dropping left in
+    // the field, already on one line.
+    void TextEdited(const String &value) { text = value; }
+
 protected:
-    void ApplyColor() override;
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
 
 private:
-    QLineEdit *edit() const;
+    String text;
 };
 
 class TMemo;
@@ -51,18 +53,31 @@ public:
 
     TMemoLines *const Lines;
 
+    bool ReadOnly() const { return readOnly; }
+    TAlignment Alignment() const { return alignment; }
+    bool WordWrap() const { return wordWrap; }
+    bool Ctl3D() const { return ctl3D; }
+    TScrollStyle ScrollBars() const { return scrollBars; }
+
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
+    // From the backend: the text the user left in an editable memo.
+    void TextEdited(const String &value);
+
 protected:
-    void ApplyColor() override;
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
 
 private:
     friend class TMemoLines;
     void LinesChanged();
-    QTextEdit *edit() const;
 
     TMemoLines lines{this};
+    bool readOnly = false;
     TAlignment alignment = taLeftJustify;
+    bool wordWrap = true;
+    bool ctl3D = true;
+    TScrollStyle scrollBars = ssNone;
+    bool echoing = false;
 };
 
 class TLabel : public TControl {
@@ -70,22 +85,31 @@ public:
     static constexpr const char *StaticClassName = "TLabel";
     explicit TLabel(TComponent *AOwner);
 
-    String GetCaption() const;
+    String GetCaption() const { return caption; }
     void SetCaption(const String &value);
     Property<&TLabel::GetCaption, &TLabel::SetCaption> Caption{this};
+
+    bool AutoSize() const { return autoSize; }
+    bool WordWrap() const { return wordWrap; }
+    // The control this label names, for screen readers too.
+    TControl *FocusControl() const { return focusControl; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
 protected:
-    void FontChanged() override { AdjustBounds(); }
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
+    void HandlesCreated() override;
+    void FontChanged() override;
 
 private:
     // Fits the label to its text. The layout's own size stands while loading,
     // so a window looks as designed whatever face stands in for a font.
     void AdjustBounds();
-    QLabel *label() const;
 
+    String caption;
     bool autoSize = true;
+    bool wordWrap = false;
+    TControl *focusControl = nullptr;
 };
 
 class TButton : public TControl {
@@ -93,7 +117,7 @@ public:
     static constexpr const char *StaticClassName = "TButton";
     explicit TButton(TComponent *AOwner);
 
-    String GetCaption() const;
+    String GetCaption() const { return caption; }
     void SetCaption(const String &value);
     Property<&TButton::GetCaption, &TButton::SetCaption> Caption{this};
 
@@ -103,11 +127,15 @@ public:
     bool BindEvent(const String &name, const TNotifyEvent &handler) override;
     using TControl::BindEvent;
 
-    // Presses the button as a click would.
+    // Presses the button as a click would; the backend calls it for the
+    // user's clicks and keys.
     void Click();
 
+protected:
+    std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
+
 private:
-    QPushButton *button() const;
+    String caption;
 };
 
 } // namespace vcl

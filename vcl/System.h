@@ -2,15 +2,15 @@
 // property wrapper that lets program code read `Label1->Left = Label1->Left - 7`.
 #pragma once
 
-#include <QString>
-
+#include <compare>
+#include <cstddef>
 #include <exception>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace vcl {
-
-using String = QString;
 
 class TObject {
 public:
@@ -20,9 +20,57 @@ public:
     virtual ~TObject() = default;
 };
 
+// Text as the window systems hold it: UTF-16 code units, the width of Win32's
+// wchar_t. Built from UTF-8, as the program's literals are written, and joined
+// with +.
+class String {
+public:
+    using Char = char16_t;
+
+    String() = default;
+    String(const char *utf8) : String(std::string_view(utf8)) {} // NOLINT: literals convert
+    explicit String(std::string_view utf8);
+    String(std::u16string units) : units(std::move(units)) {} // NOLINT
+    String(const Char *data, std::size_t length) : units(data, length) {}
+
+    // Lone surrogates, which only pasted text can bring, become U+FFFD.
+    std::string ToUtf8() const;
+
+    const std::u16string &Units() const { return units; }
+    const Char *Data() const { return units.c_str(); }
+    int Length() const { return int(units.size()); }
+    bool IsEmpty() const { return units.empty(); }
+    Char operator[](int index) const { return units[std::size_t(index)]; }
+
+    String Mid(int start, int count = -1) const;
+    bool StartsWith(const String &prefix) const;
+    bool Contains(Char c) const { return units.find(c) != std::u16string::npos; }
+
+    String &operator+=(const String &other)
+    {
+        units += other.units;
+        return *this;
+    }
+    friend bool operator==(const String &, const String &) = default;
+    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units <=> b.units; }
+
+private:
+    std::u16string units;
+};
+
+// Declared at namespace scope, not as hidden friends, so that a literal joins
+// a property holding text as well as a plain String.
+String operator+(const String &a, const String &b);
+String operator+(String &&a, const String &b);
+String IntToStr(long long value);
+
+// For test failures and diagnostics.
+std::ostream &operator<<(std::ostream &out, const String &text);
+void PrintTo(const String &text, std::ostream *out);
+
 class Exception : public std::exception {
 public:
-    explicit Exception(const String &message);
+    explicit Exception(const String &message) : Message(message), utf8(message.ToUtf8()) {}
     String Message;
     const char *what() const noexcept override { return utf8.c_str(); }
 
@@ -30,7 +78,7 @@ private:
     std::string utf8;
 };
 
-// Raised when the toolkit refuses a resource, such as a timer.
+// Raised when the window system refuses a resource, such as a timer.
 class EOutOfResources : public Exception {
 public:
     using Exception::Exception;

@@ -1,0 +1,114 @@
+// The layer's own arithmetic, with no window system: texts, line breaking,
+// pictures.
+#include "vcl/Image.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+
+TEST(String, KeepsEveryCharacterBetweenUtf8AndUtf16)
+{
+    const String text = "Zoë Ωmega 😀 ^Lune^";
+    EXPECT_EQ(text.Length(), 19) << "the emoji is two units";
+    EXPECT_EQ(text.ToUtf8(), "Zoë Ωmega 😀 ^Lune^");
+    EXPECT_EQ("a" + text.Mid(0, 3) + "b", "aZoëb");
+    // Only what cannot be written in UTF-8 is replaced.
+    EXPECT_EQ(String(std::u16string{u'x', char16_t(0xD800), u'y'}).ToUtf8(), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(String(std::string_view("\xC3(", 2)), String(std::u16string{0xFFFD, u'('}));
+}
+
+TEST(SingleLine, EachLineBreakBecomesOneSpace)
+{
+    const struct {
+        const char *pasted, *kept;
+    } cases[] = {
+        {"un\ndeux", "un deux"}, {"un\r\ndeux", "un deux"}, {"un\rdeux", "un deux"},
+        {"\n\nfin\r\n", "  fin "}, {"\r\r\n\n", "   "}, {"rien", "rien"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SingleLine(c.pasted), c.kept) << c.pasted;
+}
+
+namespace {
+
+// Every character one unit wide, spaces included, so lines read as columns.
+class Monospace : public TTextMeasure {
+public:
+    double Width(const String &text, int start, int length) override
+    {
+        double width = 0;
+        for (int i = start; i < start + length; ++i)
+            width += IsLow(text[i]) ? 0 : 1;
+        return width;
+    }
+    double Advance(char32_t c) override { return c >= 0x300 && c < 0x370 ? 0 : 1; }
+
+private:
+    static bool IsLow(char16_t c) { return (c >= 0xDC00 && c < 0xE000) || (c >= 0x300 && c < 0x370); }
+};
+
+std::vector<String> Broken(const String &text, double width)
+{
+    Monospace measure;
+    std::vector<String> lines;
+    for (const TTextLine &line : BreakText(text, width, measure))
+        lines.push_back(text.Mid(line.Start, line.Length));
+    return lines;
+}
+
+} // namespace
+
+TEST(BreakText, BreaksOnlyAtSpacesAndInsideWordsLongerThanALine)
+{
+    const struct {
+        const char *name;
+        String text;
+        double width;
+        std::vector<String> lines;
+    } cases[] = {
+        {"fits", "un deux", 10, {"un deux"}},
+        {"at the last space that fits", "un deux trois", 8, {"un deux ", "trois"}},
+        {"not after a hyphen", "le programme lui-même!", 17, {"le programme ", "lui-même!"}},
+        {"spaces hang past the edge", "ICQ : 1        Envoyez", 7, {"ICQ : 1        ", "Envoyez"}},
+        {"a long word is cut", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"a long word starts its own line", "ab cdefghij k", 4, {"ab ", "cdef", "ghij ", "k"}},
+        {"line breaks end lines", "a\nb\r\nc\rd", 10, {"a", "b", "c", "d"}},
+        {"an empty text is one line", "", 10, {""}},
+        {"a final line break leaves an empty line", "a\n", 10, {"a", ""}},
+        {"a surrogate pair stays whole", "ab😀cd", 3, {"ab😀", "cd"}},
+        {"a mark stays with its letter", "abe\xCC\x81" "cd", 3, {"abe\xCC\x81", "cd"}},
+        {"narrower than one letter", "abc", 0.5, {"a", "b", "c"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Broken(c.text, c.width), c.lines) << c.name;
+}
+
+TEST(BreakText, LongTextsBreakTheSameByAdvances)
+{
+    // Beyond the shaped limit, widths are added up from advances.
+    String words;
+    while (words.Length() <= ShapedMeasureLimit)
+        words += "lui-même un ";
+    const std::vector<String> lines = Broken(words, 14);
+    ASSERT_GT(lines.size(), 100u);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "lui-même un ") << "line " << i;
+    EXPECT_EQ(Broken(String(std::u16string(ShapedMeasureLimit + 5, u'm')), 10000).size(), 2u);
+}
+
+TEST(Farbfeld, DecodesWholeImagesOnly)
+{
+    std::string image = "farbfeld";
+    image += std::string("\0\0\0\2\0\0\0\1", 8);
+    image += std::string("\xff\xff\x80\x80\x00\x00\xff\xff", 8); // opaque (255, 128, 0)
+    image += std::string("\x00\x00\x00\x00\x00\x00\x00\x00", 8); // clear
+    TImage decoded;
+    ASSERT_TRUE(DecodeFarbfeld(image, decoded));
+    EXPECT_EQ(decoded.Width, 2);
+    EXPECT_EQ(decoded.Height, 1);
+    EXPECT_EQ(decoded.Pixels, (std::vector<std::uint32_t>{0xFFFF8000u, 0u}));
+    EXPECT_FALSE(DecodeFarbfeld(image.substr(0, image.size() - 1), decoded)) << "cut short";
+    EXPECT_FALSE(DecodeFarbfeld("farbfelt" + image.substr(8), decoded)) << "another format";
+}

@@ -1,0 +1,270 @@
+#include "QtDriver.h"
+
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/qt/QtText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+using namespace vcl;
+using vcl::qt::ExistingWidgetOf;
+
+namespace driver {
+
+namespace {
+
+TRect ToRect(const QRect &r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+QWidget *ActiveDialog()
+{
+    return QApplication::activeModalWidget();
+}
+
+struct DialogAnswerer::Impl {
+    DialogAnswerer *owner;
+    std::function<Dismiss(int)> how;
+    QTimer timer;
+    QPointer<QWidget> handled;
+
+    void Poll()
+    {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == handled.data() || !dialog->isVisible())
+            return;
+        handled = dialog;
+        SeenDialog entry;
+        entry.caption = FromQString(dialog->windowTitle());
+        entry.text = FromQString(dialog->accessibleDescription());
+        if (auto *icon = dialog->findChild<QLabel *>(QStringLiteral("icon")))
+            entry.icon = FromQString(icon->accessibleName());
+        entry.frame = ToRect(dialog->frameGeometry());
+        entry.scrolls = dialog->findChild<QScrollArea *>() != nullptr;
+        QPushButton *ok = nullptr;
+        for (auto *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("OK"))
+                ok = button;
+        if (ok)
+            entry.okButton = ToRect(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+        if (owner->onShown)
+            owner->onShown(entry);
+        const Dismiss way = how(int(owner->seen.size()));
+        owner->seen.push_back(entry);
+        switch (way) {
+        case Dismiss::Ok:
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            break;
+        case Dismiss::Enter:
+            QTest::keyClick(dialog, Qt::Key_Return);
+            break;
+        case Dismiss::Escape:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        case Dismiss::CloseBox: {
+            QCloseEvent event;
+            QCoreApplication::sendEvent(dialog->windowHandle(), &event);
+            break;
+        }
+        }
+    }
+};
+
+DialogAnswerer::DialogAnswerer(std::function<Dismiss(int)> how) : impl(std::make_unique<Impl>())
+{
+    impl->owner = this;
+    impl->how = std::move(how);
+    QObject::connect(&impl->timer, &QTimer::timeout, [this] { impl->Poll(); });
+    impl->timer.start(2);
+}
+
+DialogAnswerer::~DialogAnswerer() = default;
+
+void Click(TControl *control)
+{
+    QTest::mouseClick(WidgetOf(control), Qt::LeftButton);
+}
+
+void PressKey(TControl *control, Key key)
+{
+    QWidget *widget = WidgetOf(control);
+    widget->setFocus();
+    switch (key) {
+    case Key::Return:
+        QTest::keyClick(widget, Qt::Key_Return);
+        break;
+    case Key::KeypadEnter:
+        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        break;
+    case Key::Escape:
+        QTest::keyClick(widget, Qt::Key_Escape);
+        break;
+    case Key::Space:
+        QTest::keyClick(widget, Qt::Key_Space);
+        break;
+    case Key::Tab:
+        QTest::keyClick(widget, Qt::Key_Tab);
+        break;
+    case Key::CtrlC:
+        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+        break;
+    }
+}
+
+void TypeText(TControl *control, const String &text)
+{
+    QWidget *widget = WidgetOf(control);
+    widget->setFocus();
+    // Qt's key tables know only ASCII letters; others go as the text they
+    // produce, as an input method would deliver them.
+    for (QChar c : ToQString(text))
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void Paste(TControl *control, const String &text)
+{
+    QApplication::clipboard()->setText(ToQString(text));
+    QWidget *widget = WidgetOf(control);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+}
+
+void CopyDialog()
+{
+    if (QWidget *dialog = ActiveDialog())
+        QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
+}
+
+String ClipboardText()
+{
+    return FromQString(QApplication::clipboard()->text());
+}
+
+void CloseLikeWindowManager(TForm *form)
+{
+    // A close event sent to the native window is what a window manager's
+    // close request turns into.
+    QCloseEvent event;
+    QCoreApplication::sendEvent(WidgetOf(form)->windowHandle(), &event);
+}
+
+bool WaitFor(const std::function<bool()> &condition, int ms)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+void Wait(int ms)
+{
+    QTest::qWait(ms);
+}
+
+bool Shows(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    return widget && widget->isVisible();
+}
+
+bool Focused(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    return widget && QApplication::focusWidget() == widget;
+}
+
+TRect Bounds(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    return widget ? ToRect(widget->geometry()) : TRect{};
+}
+
+TRect Frame(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget ? ToRect(widget->frameGeometry()) : TRect{};
+}
+
+TSize ClientSize(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget ? TSize{widget->width(), widget->height()} : TSize{};
+}
+
+String Caption(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget ? FromQString(widget->windowTitle()) : String();
+}
+
+bool StaysOnTop(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget && (widget->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+bool HasCaptionButtons(const TForm *form)
+{
+    QWidget *widget = ExistingWidgetOf(form);
+    return widget && (widget->windowFlags() & (Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+std::vector<String> Lines(const TLabel *label)
+{
+    auto *widget = qobject_cast<QLabel *>(ExistingWidgetOf(label));
+    if (!widget)
+        return {};
+    const vcl::qt::TQtLines lines(widget->text(), widget->font(), label->WordWrap() ? widget->width() : 0);
+    std::vector<String> shown;
+    for (int i = 0; i < lines.Count(); ++i)
+        shown.push_back(FromQString(lines.Line(i)));
+    return shown;
+}
+
+int LineHeight(const TLabel *label)
+{
+    QWidget *widget = ExistingWidgetOf(label);
+    return widget ? int(std::ceil(QFontMetricsF(widget->font()).height())) : 0;
+}
+
+TRect Screen()
+{
+    return ToRect(QGuiApplication::primaryScreen()->geometry());
+}
+
+TRect WorkArea()
+{
+    return ToRect(QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+struct Watch::Impl {
+    QPointer<QWidget> widget;
+};
+
+Watch::Watch(const TControl *control) : impl(std::make_unique<Impl>())
+{
+    impl->widget = ExistingWidgetOf(control);
+}
+
+Watch::~Watch() = default;
+
+bool Watch::Alive() const
+{
+    return !impl->widget.isNull();
+}
+
+} // namespace driver

@@ -1,0 +1,90 @@
+#include "Application.h"
+
+#include "MessageForm.h"
+#include "WidgetSet.h"
+
+namespace vcl {
+
+namespace {
+
+void ShowApplicationException(const std::exception &error)
+{
+    Application->ShowException(error);
+}
+
+bool TerminateOnMainForm(TForm &form)
+{
+    if (Application->MainForm() != &form)
+        return false;
+    Application->Terminate();
+    return true;
+}
+
+} // namespace
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    ShowExceptionHook = ShowApplicationException;
+    CloseEndsProgramHook = TerminateOnMainForm;
+}
+
+TApplication::~TApplication()
+{
+    Shutdown();
+}
+
+void TApplication::Initialize()
+{
+    terminated = false;
+    mainForm = nullptr;
+    if (!initialized) {
+        WidgetSet().Initialize();
+        initialized = true;
+    }
+}
+
+void TApplication::Run()
+{
+    if (mainForm && !terminated) {
+        mainForm->Visible = true;
+        if (!terminated)
+            WidgetSet().Run();
+    }
+    Shutdown();
+}
+
+void TApplication::Terminate()
+{
+    terminated = true;
+    WidgetSet().Quit();
+}
+
+void TApplication::ProcessMessages()
+{
+    WidgetSet().ProcessMessages();
+}
+
+void TApplication::ShowException(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const Exception *>(&error);
+    ShowMessageForm(title, own ? own->Message : String(std::string_view(error.what())), TMessageIcon::Error);
+}
+
+void TApplication::Shutdown()
+{
+    DestroyComponents();
+    mainForm = nullptr;
+    if (initialized) {
+        WidgetSet().Finalize();
+        initialized = false;
+    }
+}
+
+namespace {
+TApplication applicationInstance;
+} // namespace
+
+TApplication *const Application = &applicationInstance;
+
+} // namespace vcl
+

@@ -1,0 +1,55 @@
+// The application object: starts the window system, owns the windows, runs
+// the message loop.
+#pragma once
+
+#include "Forms.h"
+
+namespace vcl {
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Prepares the window system, or uses the one already running.
+    void Initialize();
+
+    String GetTitle() const { return title; }
+    void SetTitle(const String &value) { title = value; }
+    Property<&TApplication::GetTitle, &TApplication::SetTitle> Title{this};
+
+    // Creates a window owned by the application; the first one becomes the
+    // main window, and closing it ends the program.
+    template <class T> void CreateForm(T *&Reference)
+    {
+        T *form = new T(this);
+        Reference = form;
+        if (!mainForm)
+            mainForm = form;
+        form->AfterConstruction();
+    }
+
+    // Processes messages until Terminate, then frees every window.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated; }
+    TForm *MainForm() const { return mainForm; }
+    // Handles the messages waiting now.
+    void ProcessMessages();
+
+    // The standard error box: application title, stop icon, the message.
+    void ShowException(const std::exception &error);
+
+    // Frees the windows, and ends the window system's side.
+    void Shutdown();
+
+private:
+    String title;
+    TForm *mainForm = nullptr;
+    bool terminated = false;
+    bool initialized = false;
+};
+
+extern TApplication *const Application;
+
+} // namespace vcl

@@ -1,0 +1,57 @@
+// Binding a window's layout to its class: the fields and handlers a form
+// offers, found in the layout by name, in both directions.
+#pragma once
+
+#include "Classes.h"
+
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vcl {
+
+class TForm;
+
+// One field a form offers to its layout.
+struct TPublishedField {
+    String Name;
+    const char *ClassName;
+    std::function<bool(TComponent *)> Bind; // false when the kind differs
+};
+
+struct TPublishedHandler {
+    String Name;
+    std::variant<TNotifyEvent, TCloseEvent> Handler;
+};
+
+template <class T> TPublishedField PublishedField(const char *name, T *&slot)
+{
+    return {name, T::StaticClassName, [&slot](TComponent *component) {
+                T *typed = dynamic_cast<T *>(component);
+                slot = typed;
+                return typed != nullptr;
+            }};
+}
+
+template <class C> TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(TObject *))
+{
+    return {name, TNotifyEvent([self, method](TObject *sender) { (self->*method)(sender); })};
+}
+
+template <class C>
+TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(TObject *, TCloseAction &))
+{
+    return {name, TCloseEvent([self, method](TObject *sender, TCloseAction &action) { (self->*method)(sender, action); })};
+}
+
+#define VCL_FIELD(field) ::vcl::PublishedField(#field, field)
+#define VCL_HANDLER(Class, method) ::vcl::PublishedHandler(#method, this, &Class::method)
+
+// Reads `source` (UTF-8, from `file`) into `form`, whose class is
+// `className`: creates its components, binds them to `fields` and their events
+// to `handlers`, and sets their properties. Throws ELayoutError naming file,
+// line and name on any mismatch.
+void BindLayout(TForm &form, const char *className, const String &file, std::string_view source,
+                const std::vector<TPublishedField> &fields, const std::vector<TPublishedHandler> &handlers);
+
+} // namespace vcl

@@ -1,0 +1,38 @@
+// What the layer needs to know of the program it runs: its names, version,
+// font stand-ins and embedded files. The program defines `Program` once.
+#pragma once
+
+#include "Graphics.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace vcl {
+
+// A file built into the program (see vcl_embed_files in vcl/Embed.cmake).
+struct TEmbeddedFile {
+    const char *Name;
+    const unsigned char *Data;
+    std::size_t Size;
+
+    std::string_view Bytes() const { return {reinterpret_cast<const char *>(Data), Size}; }
+};
+
+struct TProgramInfo {
+    // The command's name, as messages on standard error start with it and the
+    // window system's class for the windows.
+    const char *Name;
+    // As the desktop names the program.
+    const char *DisplayName;
+    const char *Version;
+    std::span<const TFontStandIn> FontStandIns;
+    std::span<const TEmbeddedFile> Files;
+};
+
+extern const TProgramInfo Program;
+
+// The embedded file called `name`; null when there is none.
+const TEmbeddedFile *FindEmbeddedFile(std::string_view name);
+
+} // namespace vcl

@@ -1,0 +1,39 @@
+// Plain geometry.
+#pragma once
+
+namespace vcl {
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TPoint &, const TPoint &) = default;
+};
+
+struct TSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const TSize &, const TSize &) = default;
+};
+
+// Left, top, width and height, as layouts give bounds.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+    friend bool operator==(const TRect &, const TRect &) = default;
+};
+
+constexpr int MulDiv(int value, int multiplier, int divisor)
+{
+    // Rounds half away from zero like the integer scaling layouts were designed
+    // against.
+    long long product = static_cast<long long>(value) * multiplier;
+    long long half = divisor / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
+}
+
+} // namespace vcl

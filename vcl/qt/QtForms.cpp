@@ -1,0 +1,195 @@
+#include "QtForms.h"
+
+#include "vcl/Image.h"
+#include "vcl/Program.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+namespace vcl::qt {
+
+class FormWidget : public QWidget {
+public:
+    TQtForm *handle = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (handle && !handle->form.CloseQuery())
+            event->ignore();
+        else
+            event->accept();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // The user's resizing, told to the form; its own sizes arrive here too
+        // and change nothing.
+        if (handle) {
+            TRect bounds = handle->form.BoundsRect();
+            bounds.Width = width();
+            bounds.Height = height();
+            handle->form.BoundsChanged(bounds);
+        }
+    }
+};
+
+namespace {
+
+// Screen readers expect windows, not anonymous panes.
+QAccessibleInterface *FormAccessible(const QString &, QObject *object)
+{
+    if (auto *form = dynamic_cast<FormWidget *>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+QIcon EmbeddedIcon(const String &name)
+{
+    const TEmbeddedFile *file = FindEmbeddedFile(name.ToUtf8());
+    TImage image;
+    if (!file || !DecodeFarbfeld(file->Bytes(), image))
+        return {};
+    QImage pixels(image.Width, image.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.Height; ++y)
+        std::copy_n(image.Pixels.begin() + std::ptrdiff_t(y) * image.Width, image.Width,
+                    reinterpret_cast<std::uint32_t *>(pixels.scanLine(y)));
+    return QIcon(QPixmap::fromImage(pixels));
+}
+
+} // namespace
+
+TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
+{
+    static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
+    Q_UNUSED(accessible);
+    widget->setAttribute(Qt::WA_DeleteOnClose, false);
+    widget->setAutoFillBackground(true);
+    ApplyWindowFlags();
+    SetCaption(form.GetCaption());
+    if (!form.Icon().IsEmpty()) {
+        const QIcon icon = EmbeddedIcon(form.Icon());
+        widget->setWindowIcon(icon);
+        // The first window's icon is the program's, which its dialogs and
+        // other windows show too.
+        if (QGuiApplication::windowIcon().isNull())
+            QGuiApplication::setWindowIcon(icon);
+    }
+    ApplyConstraints();
+    Initialize(nullptr);
+    static_cast<FormWidget *>(widget.data())->handle = this;
+}
+
+TQtForm::~TQtForm()
+{
+    if (widget)
+        static_cast<FormWidget *>(widget.data())->handle = nullptr;
+}
+
+void TQtForm::SetBounds(const TRect &bounds)
+{
+    // A window's bounds are its designed place, used when it is first shown,
+    // and its client size.
+    widget->resize(bounds.Width, bounds.Height);
+}
+
+void TQtForm::SetVisible(bool visible)
+{
+    if (!visible)
+        widget->hide();
+}
+
+void TQtForm::SetCaption(const String &caption)
+{
+    widget->setWindowTitle(ToQString(caption));
+}
+
+void TQtForm::ApplyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // Without the system menu the window system offers no caption buttons.
+    const TBorderIcons &icons = form.BorderIcons();
+    if (icons.count(biSystemMenu)) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (icons.count(biMinimize))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (icons.count(biMaximize))
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (form.FormStyle() == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(flags);
+}
+
+void TQtForm::ApplyConstraints()
+{
+    // Limits are for the outer window; the client gets what a standard
+    // sizeable frame leaves of them.
+    const TSize max = form.MaxSize(), min = form.MinSize();
+    widget->setMaximumSize(max.Width ? std::max(0, max.Width - TForm::FrameWidth) : QWIDGETSIZE_MAX,
+                           max.Height ? std::max(0, max.Height - TForm::FrameHeight) : QWIDGETSIZE_MAX);
+    widget->setMinimumSize(min.Width ? std::max(0, min.Width - TForm::FrameWidth) : 0,
+                           min.Height ? std::max(0, min.Height - TForm::FrameHeight) : 0);
+}
+
+void TQtForm::PlaceOnFirstShow()
+{
+    if (placed)
+        return;
+    placed = true;
+    if (form.Position() == poScreenCenter) {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+        QRect client(QPoint(0, 0), widget->size());
+        client.moveCenter(area.center());
+        widget->setGeometry(client);
+    } else {
+        widget->move(form.GetLeft(), form.GetTop());
+    }
+}
+
+void TQtForm::ShowWindow()
+{
+    PlaceOnFirstShow();
+    widget->show();
+}
+
+void TQtForm::HideWindow()
+{
+    widget->hide();
+}
+
+void TQtForm::Minimize()
+{
+    widget->showMinimized();
+}
+
+void TQtForm::Activate()
+{
+    widget->raise();
+    widget->activateWindow();
+}
+
+void TQtForm::Close()
+{
+    widget->close();
+}
+
+void TQtForm::SetTabOrder(const std::vector<TWSControl *> &controls)
+{
+    QWidget *previous = nullptr;
+    for (TWSControl *control : controls) {
+        QWidget *next = dynamic_cast<TQtWidget &>(*control).Widget();
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,213 @@
+#include "QtMessageBox.h"
+
+#include "QtString.h"
+#include "QtText.h"
+
+#include "vcl/WidgetSet.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+
+#include <cmath>
+
+namespace vcl::qt {
+
+namespace {
+
+// The text, broken once; only the lines in view are drawn, so a megabyte
+// costs no more to show than a sentence.
+class MessageText : public QWidget {
+public:
+    MessageText(const QString &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
+    {
+        setFont(font);
+        setFixedSize(int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count())));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        lines.Draw(painter, event->rect());
+    }
+
+private:
+    TQtLines lines;
+};
+
+// Drawn rather than taken from the style, whose icon-theme lookup would cost
+// the first dialog, shown before any window, a tenth of its start-up; the
+// marks are shapes, so no font is loaded for them either.
+QPixmap DrawIcon(TMessageIcon icon, int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    const QColor blue(0, 64, 192);
+    auto disc = [&](const QColor &fill) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setBrush(fill);
+        p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+    };
+    auto dot = [&](QPointF centre, qreal radius, const QColor &colour) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(centre, radius, radius);
+    };
+    switch (icon) {
+    case TMessageIcon::Warning: {
+        const QPointF triangle[] = {{16, 2}, {31, 29}, {1, 29}};
+        p.setPen(QPen(QColor(120, 90, 0), 1.2));
+        p.setBrush(QColor(255, 214, 0));
+        p.drawPolygon(triangle, 3);
+        p.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(16, 11), QPointF(16, 20));
+        dot({16, 24.8}, 1.9, Qt::black);
+        break;
+    }
+    case TMessageIcon::Information:
+        disc(Qt::white);
+        dot({16, 8.8}, 2.3, blue);
+        p.setBrush(blue);
+        p.drawRect(QRectF(14.2, 13, 3.6, 10.5));
+        p.drawRect(QRectF(12.2, 13, 5.6, 2));
+        p.drawRect(QRectF(12.2, 22, 7.6, 2.2));
+        break;
+    case TMessageIcon::Error:
+        disc(QColor(212, 32, 32));
+        p.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+        p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+        break;
+    case TMessageIcon::Question: {
+        disc(Qt::white);
+        QPainterPath hook;
+        hook.moveTo(11.6, 12.2);
+        hook.arcTo(QRectF(11.6, 6.6, 9.2, 9.2), 180, -250);
+        hook.cubicTo(QPointF(17.5, 17), QPointF(16, 17.5), QPointF(16, 20.2));
+        p.setPen(QPen(blue, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        dot({16, 24.8}, 2, blue);
+        break;
+    }
+    case TMessageIcon::None:
+        return {};
+    }
+    return pixmap;
+}
+
+class MessageDialog : public QDialog {
+public:
+    explicit MessageDialog(const TMessageBox &box) : box(box)
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+        const QString caption = ToQString(box.Caption), text = ToQString(box.Text);
+        setWindowTitle(caption);
+        setAccessibleName(caption);
+        setAccessibleDescription(text);
+
+        TWidgetSet &ws = WidgetSet();
+        TMessageMetrics metrics;
+        metrics.PixelsPerInch = ws.ScreenPixelsPerInch();
+        metrics.Screen = ws.ScreenRect();
+        metrics.WorkArea = ws.WorkArea();
+        const QFontMetrics captionMetrics(QApplication::font());
+        metrics.CaptionWidth = captionMetrics.horizontalAdvance(caption);
+
+        TFont font = MessageFont();
+        font.Height = font.ScaledHeight(metrics.PixelsPerInch);
+        setFont(ToQFont(font));
+
+        auto *body = new MessageText(text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+        body->setAccessibleName(text);
+        metrics.Text = {body->width(), body->height()};
+        auto *ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        ok->setAutoDefault(true);
+        metrics.ButtonHint = {ok->sizeHint().width(), ok->sizeHint().height()};
+        connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+        metrics.ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+        const TMessageLayout layout = LayOutMessageBox(box, metrics);
+        if (box.Icon != TMessageIcon::None) {
+            auto *image = new QLabel(this);
+            image->setObjectName(QStringLiteral("icon"));
+            image->setAccessibleName(ToQString(IconName(box.Icon)));
+            image->setPixmap(DrawIcon(box.Icon, layout.Icon.Width));
+            image->setGeometry(layout.Icon.Left, layout.Icon.Top, layout.Icon.Width, layout.Icon.Height);
+        }
+        QWidget *shown = body;
+        if (layout.Scrolls) {
+            auto *scroll = new QScrollArea(this);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidget(body);
+            scroll->setBackgroundRole(QPalette::Window);
+            shown = scroll;
+        } else {
+            body->setParent(this);
+        }
+        shown->setGeometry(layout.Text.Left, layout.Text.Top, layout.Text.Width, layout.Text.Height);
+        ok->setGeometry(layout.Button.Left, layout.Button.Top, layout.Button.Width, layout.Button.Height);
+        setFixedSize(layout.Client.Width, layout.Client.Height);
+        QRect client(QPoint(0, 0), size());
+        const TRect &screen = metrics.Screen;
+        client.moveCenter(QRect(screen.Left, screen.Top, screen.Width, screen.Height).center());
+        setGeometry(client);
+        ok->setFocus();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(ToQString(CopiedText(box)));
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    TMessageBox box;
+};
+
+// Screen readers speak an alert's caption and text as soon as it shows, as
+// they do for the toolkit's own message boxes; plain widgets would be
+// anonymous panes to them.
+QAccessibleInterface *MessageAccessible(const QString &, QObject *object)
+{
+    if (auto *dialog = dynamic_cast<MessageDialog *>(object))
+        return new QAccessibleWidget(dialog, QAccessible::AlertMessage);
+    if (auto *body = dynamic_cast<MessageText *>(object))
+        return new QAccessibleWidget(body, QAccessible::StaticText);
+    return nullptr;
+}
+
+} // namespace
+
+void ShowQtMessageBox(const TMessageBox &box)
+{
+    static const bool accessible = (QAccessible::installFactory(MessageAccessible), true);
+    Q_UNUSED(accessible);
+    MessageDialog dialog(box);
+    dialog.exec();
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,282 @@
+#include "QtStdCtrls.h"
+
+#include "QtText.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <limits>
+
+namespace vcl::qt {
+
+namespace {
+
+Qt::FocusPolicy TabPolicy(const TControl &control)
+{
+    return control.TabStop() ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+// A read-only box refuses input-method text as it refuses keys; Qt's own
+// QTextEdit takes a commit even when read-only.
+class MemoWidget : public QTextEdit {
+protected:
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled && isReadOnly())
+            return false;
+        return QTextEdit::inputMethodQuery(query);
+    }
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (isReadOnly()) {
+            event->ignore();
+            return;
+        }
+        QTextEdit::inputMethodEvent(event);
+    }
+};
+
+// Draws its caption in lines broken at spaces only, each left to right,
+// as the window system's labels do; QLabel would break after hyphens and
+// turn a paragraph right to left when it starts in Hebrew or Arabic.
+class LabelWidget : public QLabel {
+public:
+    bool wrap = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        TQtLines(text(), font(), wrap ? width() : 0).Draw(painter, rect());
+    }
+};
+
+// Enter presses a focused button, as on the platform the program comes from.
+class ButtonWidget : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+class ScrollAreaWidget : public QScrollArea {
+public:
+    std::function<void()> resized;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        if (resized)
+            resized();
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ TQtEdit
+
+TQtEdit::TQtEdit(TEdit &edit, TWSWinControl &parent) : TQtHandle(edit, new QLineEdit), edit(edit)
+{
+    QLineEdit *line = Edit();
+    // A field keeps whatever is typed or pasted into it, however long.
+    line->setMaxLength(std::numeric_limits<int>::max());
+    line->setFocusPolicy(TabPolicy(edit));
+    line->setText(ToQString(edit.GetText()));
+    // Any change: typing, pasting, dropping, or a screen reader's editing.
+    QObject::connect(line, &QLineEdit::textChanged, line, [this] {
+        if (!setting)
+            Edited();
+    });
+    Initialize(&parent);
+}
+
+QLineEdit *TQtEdit::Edit() const
+{
+    return static_cast<QLineEdit *>(widget.data());
+}
+
+void TQtEdit::SetText(const String &text)
+{
+    setting = true;
+    Edit()->setText(ToQString(text));
+    setting = false;
+}
+
+void TQtEdit::Edited()
+{
+    QLineEdit *line = Edit();
+    QString text = line->text();
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        // What was pasted stays, on one line, with the cursor where it was.
+        const int cursor = line->cursorPosition();
+        const QString before = ToQString(SingleLine(FromQString(text.left(cursor))));
+        text = ToQString(SingleLine(FromQString(text)));
+        setting = true;
+        line->setText(text);
+        line->setCursorPosition(int(before.size()));
+        setting = false;
+    }
+    edit.TextEdited(FromQString(text));
+}
+
+// ------------------------------------------------------------------ TQtMemo
+
+TQtMemo::TQtMemo(TMemo &memo, TWSWinControl &parent) : TQtHandle(memo, new MemoWidget), memo(memo)
+{
+    QTextEdit *text = Edit();
+    text->setAcceptRichText(false);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text->setLineWrapMode(memo.WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    const TScrollStyle bars = memo.ScrollBars();
+    text->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                              : Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                          : Qt::ScrollBarAlwaysOff);
+    text->setFrameStyle(memo.Ctl3D() ? QFrame::WinPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+    text->document()->setDocumentMargin(1);
+    text->setFocusPolicy(TabPolicy(memo));
+    if (memo.ReadOnly()) {
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    SetLines(memo.Lines->Lines());
+    QObject::connect(text, &QTextEdit::textChanged, text, [this] {
+        if (!setting)
+            this->memo.TextEdited(FromQString(Edit()->toPlainText()));
+    });
+    Initialize(&parent);
+}
+
+QTextEdit *TQtMemo::Edit() const
+{
+    return static_cast<QTextEdit *>(widget.data());
+}
+
+void TQtMemo::SetLines(const std::vector<String> &lines)
+{
+    QString joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            joined += QLatin1Char('\n');
+        joined += ToQString(lines[i]);
+    }
+    setting = true;
+    QTextEdit *text = Edit();
+    text->setPlainText(joined);
+    if (memo.Alignment() != taLeftJustify) {
+        QTextCursor cursor(text->document());
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat format;
+        format.setAlignment(memo.Alignment() == taCenter ? Qt::AlignHCenter : Qt::AlignRight);
+        cursor.mergeBlockFormat(format);
+    }
+    setting = false;
+}
+
+// ----------------------------------------------------------------- TQtLabel
+
+TQtLabel::TQtLabel(TLabel &label, TWSWinControl &parent) : TQtHandle(label, new LabelWidget)
+{
+    auto *l = static_cast<LabelWidget *>(widget.data());
+    l->wrap = label.WordWrap();
+    l->setWordWrap(label.WordWrap());
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setFocusPolicy(Qt::NoFocus);
+    l->setText(ToQString(label.GetCaption()));
+    Initialize(&parent);
+}
+
+void TQtLabel::SetCaption(const String &caption)
+{
+    static_cast<QLabel *>(widget.data())->setText(ToQString(caption));
+}
+
+void TQtLabel::SetFocusControl(TWSControl *control)
+{
+    auto *target = dynamic_cast<TQtWidget *>(control);
+    static_cast<QLabel *>(widget.data())->setBuddy(target ? target->Widget() : nullptr);
+}
+
+// ---------------------------------------------------------------- TQtButton
+
+TQtButton::TQtButton(TButton &button, TWSWinControl &parent) : TQtHandle(button, new ButtonWidget)
+{
+    auto *b = static_cast<QPushButton *>(widget.data());
+    b->setAutoDefault(false);
+    b->setFocusPolicy(TabPolicy(button));
+    b->setText(ToQString(button.GetCaption()));
+    QObject::connect(b, &QPushButton::clicked, b, [&button] { button.Click(); });
+    Initialize(&parent);
+}
+
+void TQtButton::SetCaption(const String &caption)
+{
+    static_cast<QPushButton *>(widget.data())->setText(ToQString(caption));
+}
+
+// ------------------------------------------------------------- TQtScrollBox
+
+TQtScrollBox::TQtScrollBox(TScrollBox &box, TWSWinControl &parent)
+    : TQtHandle(box, new ScrollAreaWidget), box(box), content(new QWidget)
+{
+    QScrollArea *area = Area();
+    area->setWidgetResizable(false);
+    area->setWidget(content);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setFrameStyle(box.BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::WinPanel | QFrame::Sunken);
+    static_cast<ScrollAreaWidget *>(area)->resized = [this] { UpdateRanges(); };
+    Initialize(&parent);
+    UpdateRanges();
+}
+
+TQtScrollBox::~TQtScrollBox()
+{
+    // The area outlives this object while it is deleted.
+    if (widget)
+        static_cast<ScrollAreaWidget *>(widget.data())->resized = nullptr;
+}
+
+QScrollArea *TQtScrollBox::Area() const
+{
+    return static_cast<QScrollArea *>(widget.data());
+}
+
+void TQtScrollBox::SetBounds(const TRect &bounds)
+{
+    TQtHandle::SetBounds(bounds);
+    UpdateRanges();
+}
+
+void TQtScrollBox::UpdateRanges()
+{
+    const QSize shown = Area()->maximumViewportSize();
+    content->resize(std::max(box.HorzRange(), shown.width()), std::max(box.VertRange(), shown.height()));
+}
+
+void TQtScrollBox::SetColor(TColor color)
+{
+    SetWindowColor(widget, color);
+    Area()->viewport()->setAutoFillBackground(true);
+    content->setAutoFillBackground(true);
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,243 @@
+#include "QtWidgetSet.h"
+
+#include "QtForms.h"
+#include "QtMessageBox.h"
+#include "QtStdCtrls.h"
+#include "QtText.h"
+#include "QtTimer.h"
+
+#include "vcl/Program.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QTimer>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace vcl::qt {
+
+namespace {
+
+QtMessageHandler toolkitHandler = nullptr;
+bool startingToolkit = false;
+bool toolkitRunning = false;
+
+// The toolkit aborts on what it cannot recover from; end with a message and
+// an exit code instead of a crash.
+void ReportToolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (toolkitHandler)
+            toolkitHandler(type, context, message);
+        return;
+    }
+    if (startingToolkit) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "%s: no window can be opened: no display could be reached (DISPLAY=%s).\n", Program.Name,
+                     display.isEmpty() ? "not set" : display.constData());
+    }
+    std::fprintf(stderr, "%s: %s\n", Program.Name, qUtf8Printable(message));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The toolkit ends the process itself, with exit(), when the display goes
+// away; nothing can be freed safely without it any more.
+void EndingUnderTheToolkit()
+{
+    if (!toolkitRunning)
+        return;
+    std::fprintf(stderr, "%s: the connection to the display was lost; the program ends.\n", Program.Name);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Reading the font configuration takes a good part of start-up; it runs
+// while the toolkit connects to the display, and is waited for before the
+// first font is looked at.
+class FontWarmUp {
+public:
+    void Start()
+    {
+        if (!thread.joinable() && !ready)
+            thread = std::thread([] { FcInit(); });
+    }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+        ready = true;
+    }
+
+private:
+    std::thread thread;
+    bool ready = false;
+};
+
+FontWarmUp fontWarmUp;
+
+} // namespace
+
+TQtWidgetSet::TQtWidgetSet() = default;
+
+TQtWidgetSet::~TQtWidgetSet() = default;
+
+void TQtWidgetSet::Initialize()
+{
+    if (!QApplication::instance()) {
+        fontWarmUp.Start();
+        // Windows scale themselves from their design density; the toolkit's
+        // own scaling would do it a second time.
+        if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+            qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        toolkitHandler = qInstallMessageHandler(ReportToolkitMessage);
+        static int argc = 1;
+        static char name[64];
+        std::snprintf(name, sizeof name, "%s", Program.Name);
+        static char *argv[] = {name, nullptr};
+        startingToolkit = true;
+        ownApp = std::make_unique<QApplication>(argc, argv);
+        startingToolkit = false;
+        static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
+        Q_UNUSED(registered);
+        toolkitRunning = true;
+    }
+    QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(Program.Version));
+    // The program ends through Terminate, not when its windows are hidden.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TQtWidgetSet::Finalize()
+{
+    fontWarmUp.Wait();
+    toolkitRunning = false;
+    ownApp.reset();
+}
+
+void TQtWidgetSet::Run()
+{
+    QApplication::exec();
+}
+
+void TQtWidgetSet::Quit()
+{
+    QCoreApplication::exit(0);
+}
+
+void TQtWidgetSet::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TQtWidgetSet::QueueCall(std::function<void()> call)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(call));
+}
+
+int TQtWidgetSet::ScreenPixelsPerInch()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+namespace {
+
+TRect ToRect(const QRect &r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+TRect TQtWidgetSet::ScreenRect()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->geometry()) : TRect{0, 0, 640, 480};
+}
+
+TRect TQtWidgetSet::WorkArea()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->availableGeometry()) : TRect{0, 0, 640, 480};
+}
+
+bool TQtWidgetSet::FontInstalled(const String &family)
+{
+    fontWarmUp.Wait();
+    return QFontDatabase::hasFamily(ToQString(family));
+}
+
+double TQtWidgetSet::TextHeight(const TFont &font)
+{
+    fontWarmUp.Wait();
+    return QFontMetricsF(ToQFont(font)).height();
+}
+
+TSize TQtWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)
+{
+    fontWarmUp.Wait();
+    const TQtLines lines(ToQString(text), ToQFont(font), wrapWidth);
+    return {int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count()))};
+}
+
+void TQtWidgetSet::ShowMessageBox(const TMessageBox &box)
+{
+    fontWarmUp.Wait();
+    ShowQtMessageBox(box);
+}
+
+std::unique_ptr<TWSForm> TQtWidgetSet::CreateForm(TForm &form)
+{
+    fontWarmUp.Wait();
+    return std::make_unique<TQtForm>(form);
+}
+
+std::unique_ptr<TWSScrollBox> TQtWidgetSet::CreateScrollBox(TScrollBox &box, TWSWinControl &parent)
+{
+    return std::make_unique<TQtScrollBox>(box, parent);
+}
+
+std::unique_ptr<TWSEdit> TQtWidgetSet::CreateEdit(TEdit &edit, TWSWinControl &parent)
+{
+    return std::make_unique<TQtEdit>(edit, parent);
+}
+
+std::unique_ptr<TWSMemo> TQtWidgetSet::CreateMemo(TMemo &memo, TWSWinControl &parent)
+{
+    return std::make_unique<TQtMemo>(memo, parent);
+}
+
+std::unique_ptr<TWSLabel> TQtWidgetSet::CreateLabel(TLabel &label, TWSWinControl &parent)
+{
+    return std::make_unique<TQtLabel>(label, parent);
+}
+
+std::unique_ptr<TWSButton> TQtWidgetSet::CreateButton(TButton &button, TWSWinControl &parent)
+{
+    return std::make_unique<TQtButton>(button, parent);
+}
+
+std::unique_ptr<TWSTimer> TQtWidgetSet::CreateTimer(TTimer &timer)
+{
+    return std::make_unique<TQtTimer>(timer);
+}
+
+} // namespace vcl::qt
+
+namespace vcl {
+
+TWidgetSet &WidgetSet()
+{
+    // Never freed: windows may still be torn down while statics are.
+    static auto *set = new qt::TQtWidgetSet;
+    return *set;
+}
+
+} // namespace vcl
