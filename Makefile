@@ -25,12 +25,16 @@ test:
 	JOBS=$(JOBS) tools/sanitized-tests $(BUILD)-asan
 
 # Figures against a bare Qt program, and ten minutes of the About window.
-bench: build
+# The bench's headers come first, so that configuring finds them and builds
+# its X helpers.
+bench:
 	@tools/install-deps bench
+	@$(MAKE) --no-print-directory build
 	bench/run $(BUILD)
 
-soak: build
+soak:
 	@tools/install-deps bench
+	@$(MAKE) --no-print-directory build
 	bench/soak $(BUILD)
 
 clean:

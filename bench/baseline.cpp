@@ -13,6 +13,10 @@
 // With BASELINE_NOTICE set it first shows a stock QMessageBox with the
 // program's start-up notice, dismissed by OK: the least any program pays to
 // put text and an icon on screen first.
+//
+// bench/benchlib.py gives the window's size and the notice from the tables in
+// tests/data: BASELINE_SIZE=WIDTHxHEIGHT, BASELINE_NOTICE (the text) and
+// BASELINE_NOTICE_CAPTION.
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -20,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -58,17 +64,20 @@ private:
 
 int main(int argc, char **argv)
 {
+    const QStringList size = qEnvironmentVariable("BASELINE_SIZE").split(QLatin1Char('x'));
+    if (size.size() != 2 || size[0].toInt() <= 0 || size[1].toInt() <= 0) {
+        fprintf(stderr, "baseline: BASELINE_SIZE=WIDTHxHEIGHT is needed (bench/run gives it)\n");
+        return 2;
+    }
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("BASELINE_NOTICE")) {
-        QMessageBox notice(QMessageBox::Information, QStringLiteral("Information"),
-                           QStringLiteral("SVP, entrez des réponses véridiques! Personne ne saura ce que vous "
-                                          "écrivez sauf le programme lui-même!"),
-                           QMessageBox::Ok);
+        QMessageBox notice(QMessageBox::Information, qEnvironmentVariable("BASELINE_NOTICE_CAPTION"),
+                           qEnvironmentVariable("BASELINE_NOTICE"), QMessageBox::Ok);
         notice.exec();
     }
     Window window;
     window.setWindowTitle(QStringLiteral("Verolune baseline"));
-    window.resize(525, 279);
+    window.resize(size[0].toInt(), size[1].toInt());
     window.show();
     return app.exec();
 }

@@ -10,39 +10,65 @@ import signal
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-# The test window's layout in client pixels (app/Unit1.form). The display runs
-# at 96 dpi, the layouts' own density, so nothing is rescaled.
-SCROLLBOX = (16, 160)  # and a 2-pixel sunken frame
-EDITS = {1: (24, 8), 2: (136, 8), 3: (248, 8), 4: (360, 8), 5: (24, 40), 6: (136, 40), 7: (248, 40),
-         8: (360, 40), 9: (24, 72), 10: (136, 72), 11: (248, 72)}
-SUITE = (365, 140)
-QUITTER = (461, 140)
-MEMO2 = (322, 18, 189, 101)  # inside its frame
-# The About window (app/Unit2.form): banner rows, credits, the Ciao! button.
-ABOUT_TITLE = "À Propos de...."
-SLIDE = (24, 39, 72, 72, 185, 57, 264, 96, 49, 25)
-CIAO = (288, 108)
-BANNER_START, BANNER_STEP, BANNER_STEPS = 200, 7, 20
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import tables  # noqa: E402
+import xsession  # noqa: E402
+from xsession import Failure  # noqa: E402,F401
+
+# The scroll box and the memos have a 2-pixel sunken frame; a control's
+# place in the scroll box is counted from inside it.
+FRAME = 2
+
+
+def place(window, control):
+    """(left, top, width, height) of a control in its window's client area,
+    from tests/data/geometry.tsv. The display runs at 96 dpi, the layouts'
+    own density, so nothing is rescaled."""
+    b = tables.box(window, control)
+    left, top = b.left, b.top
+    parent = b.parent
+    while parent != window:
+        outer = tables.box(window, parent)
+        left, top = left + outer.left + FRAME, top + outer.top + FRAME
+        parent = outer.parent
+    return left, top, b.width, b.height
+
+
+def inset(rect, by):
+    left, top, width, height = rect
+    return left + by, top + by, width - 2 * by, height - 2 * by
+
+
+TEST_TITLE = tables.CAPTIONS["Form1"]
+SUITE = tables.centre(place("Form1", "Button1"))
+QUITTER = tables.centre(place("Form1", "Button2"))
+MEMO2 = inset(place("Form1", "Memo2"), FRAME)
+# The About window: the banner's rows, the credits, the Ciao! button.
+ABOUT_TITLE = tables.CAPTIONS["Form2"]
+_BANNER, _CREDITS, _CIAO = (place("Form2", c) for c in ("Label1", "Label2", "Button1"))
+# As xprobe --slide takes them: the banner's top and height, then the
+# credits' and the button's regions.
+SLIDE = (_BANNER[1], _BANNER[3], *_CREDITS, *_CIAO)
+CIAO = tables.centre(_CIAO)
+# The banner slides in from where it is designed, 7 pixels a tick (app/Unit2.cpp).
+BANNER_START, BANNER_STEP, BANNER_STEPS = _BANNER[0], 7, 20
 
 STAGES = [(1, 2), (3, 7), (4, 5, 6), (8, 9, 10, 11)]
 ANSWERS = {1: "7", 2: "3", 3: "Marie", 7: "Paul", 4: "Julie", 5: "Marc", 6: "Sophie", 8: "Yesterday",
            9: "Imagine", 10: "Hallelujah", 11: "Let It Be"}
-REVEAL = ["Warning"] * 3 + ["Information"] + ["Verolune"] * 10
+NOTICE = tables.texts()["notice"]
+REVEAL = [tables.texts()[f"reveal.{i}"].caption for i in range(1, 15)]
 
 BASELINE_TITLE = "Verolune baseline"
 BASELINE_DIALOG = "Baseline dialog"
 MEGABYTE = 1 << 20
 
+SCREEN = (1280, 1024)
 # Debian packages behind the commands used here.
-PACKAGES = {"Xvfb": "xvfb", "openbox": "openbox", "xdotool": "xdotool", "xclip": "xclip",
-            "dbus-daemon": "dbus"}
-
-
-class Failure(Exception):
-    pass
+PACKAGES = {**{c: xsession.COMMANDS[c] for c in ("Xvfb", "openbox", "xprop", "dbus-daemon")},
+            "xdotool": "xdotool", "xclip": "xclip"}
 
 
 class OutOfTime(Exception):
@@ -54,8 +80,7 @@ def log(message):
 
 
 def edit_centre(field):
-    left, top = EDITS[field]
-    return SCROLLBOX[0] + 2 + left + 44, SCROLLBOX[1] + 2 + top + 10
+    return tables.centre(place("Form1", f"Edit{field}"))
 
 
 class Tools:
@@ -88,82 +113,23 @@ def parse(line):
     return values
 
 
-class Display:
-    """Xvfb on a display it picks itself, openbox, and a session bus, all
-    ended by their process ids when done."""
+class Display(xsession.Session):
+    """Xvfb on a display it picks itself, openbox and a session bus
+    (tools/xsession.py), all ended when done."""
 
     def __init__(self, tools):
-        self.tools = tools
-        self.children = []
-
-    def __enter__(self):
-        self.dir = tempfile.mkdtemp(prefix="verolune-bench-")
-        runtime = os.path.join(self.dir, "runtime")
-        os.mkdir(runtime, 0o700)
-        self.logfile = open(os.path.join(self.dir, "log"), "w")
-        read, write = os.pipe()
-        xvfb = self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-dpi", "96",
-                           "-nolisten", "tcp", "-noreset"], pass_fds=(write,), env=os.environ)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise Failure("Xvfb did not start (exit %s)" % xvfb.poll())
-        self.display = ":" + number.decode().strip()
         # The same environment for the program and the baseline: only what a
         # desktop session would give, nothing inherited from this shell's Qt.
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
-                    "LANG": "C.UTF-8", "DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime,
-                    "QT_QPA_PLATFORM": "xcb"}
-        bus = self.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE)
-        address = bus.stdout.readline().decode().strip()
-        if address:
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        self.spawn(["openbox", "--sm-disable"])
-        self.probe("wm", "20")
-        return self
+        super().__init__("bench", screen=SCREEN, private_home=False,
+                         env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
+                              "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "xcb"})
+        self.tools = tools
 
-    def __exit__(self, *exc):
-        for child in reversed(self.children):
-            if child.poll() is None:
-                child.terminate()
-                try:
-                    child.wait(5)
-                except subprocess.TimeoutExpired:
-                    child.kill()
-                    child.wait()
-        self.logfile.close()
-        if exc[0] is not None:
-            # What the programs and tools said is the first clue to a failure.
-            with open(self.logfile.name, errors="replace") as said:
-                tail = said.readlines()[-20:]
-            if tail:
-                log("last lines the programs wrote:\n  " + "  ".join(tail).rstrip())
-        shutil.rmtree(self.dir, ignore_errors=True)
-        return False
-
-    def spawn(self, command, env=None, stdout=None, pass_fds=()):
-        child = subprocess.Popen(command, env=self.env if env is None else env, stdin=subprocess.DEVNULL,
-                                 stdout=stdout or self.logfile, stderr=self.logfile, pass_fds=pass_fds)
-        self.children.append(child)
-        return child
+    def spawn(self, command, env=None):
+        return self.start_process(os.path.basename(command[0]), command, env=env)
 
     def command(self, *command, timeout=30):
-        try:
-            done = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise Failure("%s took more than %s s" % (" ".join(command), timeout))
-        if done.returncode != 0:
-            raise Failure("%s failed (%d): %s" % (" ".join(command), done.returncode,
-                                                  done.stderr.decode(errors="replace").strip()))
-        return done.stdout.decode(errors="replace")
+        return self.run(command, timeout)
 
     def probe(self, *args, timeout=10):
         return parse(self.command(self.tools.xprobe, *args, timeout=timeout + 10))
@@ -191,6 +157,7 @@ class Process:
     resident set comes back from wait4 when it ends."""
 
     def __init__(self, display, command, env=None):
+        self.display = display
         self.child = display.spawn(command, env=dict(display.env, **env) if env else None)
         self.pid = self.child.pid
         self.status = None
@@ -237,13 +204,12 @@ class Process:
                 self.maxrss_kib = usage.ru_maxrss
                 return self.status
             time.sleep(0.02)
-        self.child.kill()
+        self.display.kill(self.child)
         raise Failure("process %d did not end within %s s" % (self.pid, timeout))
 
     def kill(self):
         if self.child.poll() is None and self.status is None:
-            self.child.kill()
-            self.child.wait()
+            self.display.kill(self.child)
 
 
 def window_of(result):
@@ -270,20 +236,18 @@ class Megabyte:
         with open(path, "wb") as out:
             out.write(data)
         self.bytes = len(data)
+        self.display = display
         self.server = display.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i", path])
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            got = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
-                                 timeout=10)
-            if got.returncode == 0 and len(got.stdout) == self.bytes:
+            got = xsession.call(["xclip", "-o", "-selection", "clipboard"], display.env, timeout=10)
+            if got.returncode == 0 and len(got.stdout.encode()) == self.bytes:
                 return
             time.sleep(0.05)
         raise Failure("xclip never served the megabyte")
 
     def close(self):
-        if self.server.poll() is None:
-            self.server.terminate()
-            self.server.wait()
+        self.display.end(self.server)
 
 
 def slide_figures(result):
@@ -322,9 +286,8 @@ def fill(display, form, field, text, paste, timeout):
     if not paste:
         display.type(text)
         return None
-    left, top = EDITS[field]
-    # Inside the field's frame, where its text shows.
-    region = (SCROLLBOX[0] + 2 + left + 3, SCROLLBOX[1] + 2 + top + 3, 83, 15)
+    # Inside the field's frame and margin, where its text shows.
+    region = inset(place("Form1", f"Edit{field}"), FRAME + 1)
     return display.act("--key", "ctrl+v", "--focus", form, "--change", form, *region, timeout=timeout)["change_ms"]
 
 
@@ -335,8 +298,8 @@ def typical_run(display, tools, paste=False, timeout=10):
     app = Process(display, [tools.program])
     result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": []}
     try:
-        notice = display.find("Information")
-        shown = display.act("--key", "Return", "--focus", notice, "--map", "Verolune!", timeout=timeout)
+        notice = display.find(NOTICE.caption)
+        shown = display.act("--key", "Return", "--focus", notice, "--map", TEST_TITLE, timeout=timeout)
         result["notice_ok_map_ms"] = shown["map_ms"]
         form = window_of(shown)
         for stage in STAGES:
@@ -369,17 +332,21 @@ def typical_run(display, tools, paste=False, timeout=10):
         app.kill()
 
 
-NOTICE_REFERENCE = {"BASELINE_NOTICE": "1"}
+# The baseline is as large as the test window's client area, and its stock
+# message box says what the notice says.
+CLIENT = (0, 0, tables.box("Form1").width, tables.box("Form1").height)
+BASELINE = {"BASELINE_SIZE": "%dx%d" % CLIENT[2:]}
+NOTICE_REFERENCE = dict(BASELINE, BASELINE_NOTICE=NOTICE.fill(), BASELINE_NOTICE_CAPTION=NOTICE.caption)
 
 
 def baseline_bare_run(display, tools, notice=False):
     """The baseline's whole life: shown, painted, closed by the window
     manager's WM_DELETE_WINDOW. With `notice`, its stock message box comes
     first and is dismissed with OK."""
-    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else None)
+    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else BASELINE)
     try:
         if notice:
-            box = display.find("Information")
+            box = display.find(NOTICE.caption)
             display.act("--key", "Return", "--focus", box, "--map", BASELINE_TITLE)
         window = display.find(BASELINE_TITLE)
         app.wait_idle()
@@ -395,12 +362,12 @@ def baseline_bare_run(display, tools, notice=False):
 def baseline_floor_run(display, tools, clicks=3):
     """The same answers from a program that does nothing else: a click
     repainting its window, and fourteen dialogs one after another."""
-    app = Process(display, [tools.baseline])
+    app = Process(display, [tools.baseline], env=BASELINE)
     result = {"click_ms": [], "dialog_map_ms": [], "dialog_paint_ms": []}
     try:
         window = display.find(BASELINE_TITLE)
         for _ in range(clicks):
-            answer = display.act("--click", window, 262, 139, "--change", window, 100, 100, 50, 50)
+            answer = display.act("--click", window, *tables.centre(CLIENT), "--change", window, 100, 100, 50, 50)
             result["click_ms"].append(answer["change_ms"])
         dialog = display.act("--key", "Return", "--focus", window, "--map", BASELINE_DIALOG)
         for _ in range(13):

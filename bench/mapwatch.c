@@ -20,7 +20,7 @@
  * Exit status 0 when all three were seen, 1 on timeout or when COMMAND ended
  * first, 2 on a usage or display problem. */
 #define _GNU_SOURCE
-#include "xwatch.h"
+#include "xw_damage.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -58,10 +58,11 @@ int main(int argc, char **argv)
     if (optind >= argc)
         Usage();
 
-    XwOpen(0);
+    if (XwOpen("mapwatch") != 0 || XwUseDamage("mapwatch") != 0)
+        return 2;
     /* Every window the command creates must be seen, so the root is watched
      * before it starts. */
-    XwWatchRoot();
+    XwWatchRoot(0, 0);
 
     /* The child writes its exec moment here, and the errno of a failed exec
      * down a close-on-exec pipe. */

@@ -1,6 +1,5 @@
 /* Input and its answer, both timed on the X server's side.
  *
- *   xprobe wm SECONDS            wait for a window manager
  *   xprobe find TITLE SECONDS    wait for a viewable window titled TITLE;
  *                                prints window=0x.. x=.. y=.. w=.. h=..
  *   xprobe close WINDOW          send WM_DELETE_WINDOW, as a window manager's
@@ -34,7 +33,7 @@
  * from DAMAGE, which reports every rectangle drawn; the region's pixels are
  * then read back to tell the new text from a cursor or a button redrawn. */
 #define _GNU_SOURCE
-#include "xwatch.h"
+#include "xw_damage.h"
 
 #include <xcb/xtest.h>
 
@@ -45,7 +44,7 @@
 
 static void Usage(void)
 {
-    fprintf(stderr, "usage: xprobe wm SECONDS | find TITLE SECONDS | close WINDOW | act ...  (see the source)\n");
+    fprintf(stderr, "usage: xprobe find TITLE SECONDS | close WINDOW | act ...  (see the source)\n");
     exit(2);
 }
 
@@ -54,30 +53,20 @@ static xcb_window_t WindowArg(const char *text)
     return (xcb_window_t)strtoul(text, NULL, 0);
 }
 
-static xcb_atom_t Atom(const char *name)
+/* DAMAGE is needed to time answers, XTEST to send input. */
+static void Open(int acting)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(xwConn, xcb_intern_atom(xwConn, 0, (uint16_t)strlen(name), name), NULL);
-    xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
-    free(reply);
-    return atom;
-}
-
-static int Wm(double seconds)
-{
-    const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
-    const double deadline = XwNow() + seconds * 1e3;
-    while (XwNow() < deadline) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            xwConn, xcb_get_property(xwConn, 0, xwRoot, check, XCB_ATOM_WINDOW, 0, 1), NULL);
-        const int found = reply && xcb_get_property_value_length(reply) == 4;
-        free(reply);
-        if (found)
-            return 0;
-        usleep(10000);
+    if (XwOpen("xprobe") != 0 || (acting && XwUseDamage("xprobe") != 0))
+        exit(2);
+    if (acting) {
+        xcb_test_get_version_reply_t *test =
+            xcb_test_get_version_reply(xwConn, xcb_test_get_version(xwConn, 2, 2), NULL);
+        if (!test) {
+            fprintf(stderr, "xprobe: the X server has no XTEST extension\n");
+            exit(2);
+        }
+        free(test);
     }
-    fprintf(stderr, "xprobe: no window manager within %g s\n", seconds);
-    return 1;
 }
 
 /* A viewable window titled `title` among the root's children and their
@@ -130,17 +119,10 @@ static int Find(const char *title, double seconds)
 
 static int Close(xcb_window_t window)
 {
-    xcb_client_message_event_t message;
-    memset(&message, 0, sizeof message);
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = Atom("WM_PROTOCOLS");
-    message.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(xwConn, 0, window, XCB_EVENT_MASK_NO_EVENT, (const char *)&message);
-    XwSync();
-    return 0;
+    const int error = XwDelete(window);
+    if (error)
+        fprintf(stderr, "xprobe: window 0x%x: X error %d\n", window, error);
+    return error ? 1 : 0;
 }
 
 /* The keycode giving `name`: a name below, a single character, or a number. */
@@ -309,8 +291,8 @@ static int Act(int argc, char **argv)
     if ((!clickWindow && !key) || (slide && !mapTitle))
         Usage();
 
-    XwOpen(1);
-    XwWatchRoot();
+    Open(1);
+    XwWatchRoot(0, 0);
     XwTrackExisting();
     const double deadline = XwNow() + seconds * 1e3;
 
@@ -457,9 +439,7 @@ int main(int argc, char **argv)
     if (strcmp(argv[1], "act") == 0) {
         return Act(argc - 2, argv + 2);
     }
-    XwOpen(0);
-    if (strcmp(argv[1], "wm") == 0 && argc == 3)
-        return Wm(atof(argv[2]));
+    Open(0);
     if (strcmp(argv[1], "find") == 0 && argc == 4)
         return Find(argv[2], atof(argv[3]));
     if (strcmp(argv[1], "close") == 0 && argc == 3)

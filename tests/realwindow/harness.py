@@ -1,32 +1,28 @@
 """The program in a real window system, driven and read from outside.
 
-Each session has its own X server (Xvfb, display number picked by the server
-itself so sessions run side by side), openbox as window manager, and a
-private D-Bus session with its accessibility bus. Everything started is ended
-when the session ends, whether the scenario passed or not.
+Each session (tools/xsession.py) has its own X server, openbox as window
+manager, and a private D-Bus session with its accessibility bus; on top of
+it a watcher reports every window mapped and unmapped, in order. Everything
+started is ended when the session ends, whether the scenario passed or not.
 
 Run with Debian's /usr/bin/python3: pyatspi exists only for it.
 """
 
-import ctypes
 import os
 import queue
 import re
-import select
 import shutil
-import signal
 import subprocess
-import tempfile
+import sys
 import threading
 import time
 
+# tools/: the X session, and the tables the scenarios read.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import xsession  # noqa: E402
+from xsession import STARTING, Failure  # noqa: E402,F401
+
 SCREEN = (1024, 768)
-# Bound on each helper's start; generous, as a loaded machine starts slowly.
-STARTING = 45
-
-
-class Failure(Exception):
-    pass
 
 
 def expect(condition, expected, seen):
@@ -34,52 +30,14 @@ def expect(condition, expected, seen):
         raise Failure(f"expected {expected}; saw {seen}")
 
 
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _own_group_dying_with_parent():
-    # Runs between fork and exec, so it only makes two system calls. A test
-    # killed from outside must not leave X servers behind.
-    PR_SET_PDEATHSIG = 1
-    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
-    os.setsid()
-
-
-def _missing(args, error):
-    return Failure(f"expected {args[0]} to run; {error} (tools/install-deps test installs the tools)")
-
-
-def _run(args, env, timeout=20):
-    try:
-        done = subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
-    except OSError as error:
-        raise _missing(args, error)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"expected {' '.join(args)} to finish within {timeout} s; it did not")
-    if done.returncode != 0:
-        raise Failure(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.strip()}")
-    return done.stdout
-
-
-class Session:
-    """Xvfb + openbox + the program; use with `with`."""
+class Session(xsession.Session):
+    """Xvfb + openbox + the buses + the program; use with `with`."""
 
     def __init__(self, program, xwin, name, shots):
+        super().__init__(name, screen=SCREEN, accessibility=True)
         self.program = program
         self.xwin = xwin
         self.shots = os.path.join(shots, name)
-        self.dir = tempfile.mkdtemp(prefix=f"verolune-{name}-")
-        self.processes = []  # (label, Popen), ended in reverse order
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.dir,
-            "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
-            "XDG_CACHE_HOME": os.path.join(self.dir, "cache"),
-            "XDG_DATA_HOME": os.path.join(self.dir, "data"),
-            "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
-            "LANG": "C.UTF-8",
-        }
-        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
         self.events = queue.Queue()  # (what, window, name) from xwin watch
@@ -91,64 +49,15 @@ class Session:
 
     # ----------------------------------------------------------- start, end
 
-    def __enter__(self):
-        try:
-            self._start_x()
-            openbox = self._start("openbox", ["openbox", "--sm-disable"])
-
-            def managing():
-                expect(openbox.poll() is None, "openbox to keep running", f"it ended with {openbox.returncode}")
-                try:
-                    return "window id" in self.xprop_root("_NET_SUPPORTING_WM_CHECK")
-                except Failure:
-                    return False  # the server may still be refusing clients
-
-            self.wait_for("openbox to manage the screen", managing, STARTING)
-            self._start_watch()
-            self._start_bus()
-        except BaseException:
-            self.dump_logs()
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, kind, value, trace):
-        if kind is not None:
-            self.dump_logs()
-        self.close()
-        return False
-
-    def _start(self, label, args, env=None, **options):
-        log = open(os.path.join(self.dir, f"{label}.log"), "w")
-        try:
-            process = subprocess.Popen(args, env=env or self.env, stdin=subprocess.DEVNULL,
-                                       stdout=options.pop("stdout", log), stderr=log,
-                                       preexec_fn=_own_group_dying_with_parent, **options)
-        except OSError as error:
-            raise _missing(args, error)
-        self.processes.append((label, process))
-        return process
-
-    def _start_x(self):
-        read, write = os.pipe()
-        self._start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                             "-nolisten", "tcp", "-dpi", "96"], pass_fds=(write,))
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + STARTING
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read], [], [], left)[0]:
-                raise Failure(f"expected Xvfb to report its display within {STARTING} s; it did not")
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise Failure("expected Xvfb to start; it ended (see Xvfb.log)")
-            number += chunk
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+    def start(self):
+        super().start()
+        # pyatspi finds the buses through these when it is first imported.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        self._start_watch()
 
     def _start_watch(self):
-        watch = self._start("xwin", [self.xwin, "watch"], stdout=subprocess.PIPE, text=True, bufsize=1)
+        watch = self.start_process("xwin", [self.xwin, "watch"], stdout=subprocess.PIPE, text=True, bufsize=1)
         ready = threading.Event()
 
         def read():
@@ -165,62 +74,16 @@ class Session:
         if not ready.wait(STARTING):
             raise Failure(f"expected the map watcher to start within {STARTING} s; it did not")
 
-    def _start_bus(self):
-        # A private session bus, so the program never reaches another one.
-        bus = self._start("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE, text=True)
-        ready, _, _ = select.select([bus.stdout], [], [], STARTING)
-        address = bus.stdout.readline().strip() if ready else ""
-        if not address:
-            raise Failure("expected dbus-daemon to print its address; it printed nothing")
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        self._start("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        # pyatspi finds the buses through these when it is first imported.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
-        self.wait_for("the accessibility bus", self._a11y_bus_up, STARTING)
-
-    def _a11y_bus_up(self):
-        done = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                               "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=10)
-        return done.returncode == 0 and "unix:" in done.stdout
-
     def start_program(self):
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.program_process = self._start("verolune", [self.program], env=env)
+        self.program_process = self.start_process("verolune", [self.program], env=env)
         return self.program_process
 
-    def close(self):
-        # Each helper leads its own process group, with whatever it started
-        # (the accessibility bus launcher starts a bus and a registry).
-        for label, process in reversed(self.processes):
-            for sent in (signal.SIGTERM, signal.SIGKILL):
-                try:
-                    os.killpg(process.pid, sent)
-                except ProcessLookupError:
-                    pass
-                try:
-                    process.wait(5)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
-            try:
-                os.killpg(process.pid, signal.SIGKILL)  # what outlived its leader
-            except ProcessLookupError:
-                pass
-        self.processes.clear()
-        shutil.rmtree(self.dir, ignore_errors=True)
-
     def dump_logs(self):
-        for label in ("verolune", "Xvfb", "openbox", "dbus", "at-spi"):
-            path = os.path.join(self.dir, f"{label}.log")
-            if os.path.exists(path):
-                text = open(path, errors="replace").read().strip()
-                if text:
-                    print(f"--- {label} output ---\n{text[-4000:]}")
-        print("--- windows mapped and unmapped, in order ---")
+        super().dump_logs()
+        print("--- windows mapped and unmapped, in order ---", file=sys.stderr)
         for what, window, name in self.seen:
-            print(f"{what} 0x{window:x} {name}")
+            print(f"{what} 0x{window:x} {name}", file=sys.stderr)
 
     # --------------------------------------------------------------- waiting
 
@@ -232,17 +95,6 @@ class Session:
             context = GLib.MainContext.default()
             while context.pending():
                 context.iteration(False)
-
-    def wait_for(self, what, condition, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            self.pump()
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise Failure(f"expected {what} within {timeout} s; it did not happen")
-            time.sleep(0.03)
 
     def next_window_event(self, what, timeout=20):
         """The next map or unmap the watcher saw, as (what, window, name)."""
@@ -260,7 +112,7 @@ class Session:
 
     def catch_up(self):
         """Takes in every map and unmap the server has done so far."""
-        _run([self.xwin, "mark"], self.env)
+        self.run([self.xwin, "mark"])
         while self.next_window_event("the map watcher to catch up")[0] != "mark":
             pass
 
@@ -293,7 +145,7 @@ class Session:
 
     def xprop(self, window, prop):
         where = ["-root"] if window == "root" else ["-id", str(window)]
-        return _run(["xprop", *where, prop], self.env).strip()
+        return self.run(["xprop", *where, prop]).strip()
 
     def xprop_root(self, prop):
         return self.xprop("root", prop)
@@ -309,7 +161,7 @@ class Session:
 
     def geometry(self, window):
         """Client area: absolute x, y, width, height."""
-        text = _run(["xwininfo", "-id", str(window)], self.env)
+        text = self.run(["xwininfo", "-id", str(window)])
         found = re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", text, re.M)
         values = {key: int(value) for key, value in found}
         return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
@@ -344,7 +196,7 @@ class Session:
     # ------------------------------------------------------------- driving
 
     def xdotool(self, *args):
-        _run(["xdotool", *map(str, args)], self.env)
+        self.run(["xdotool", *args])
 
     def activate(self, window):
         """Makes `window` the one keys go to, the way a click on it would."""
@@ -363,11 +215,11 @@ class Session:
     def close_by_window_manager(self, window):
         """What openbox's close button does: the window manager is asked to
         close the window, and sends it WM_DELETE_WINDOW."""
-        _run([self.xwin, "close", hex(window)], self.env)
+        self.run([self.xwin, "close", hex(window)])
 
     def send_delete(self, window):
         """WM_DELETE_WINDOW straight to the window, as any window system's close."""
-        _run([self.xwin, "delete", hex(window)], self.env)
+        self.run([self.xwin, "delete", hex(window)])
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 30, text)
@@ -375,7 +227,7 @@ class Session:
     def screenshot(self, stage):
         self.shot_number += 1
         path = os.path.join(self.shots, f"{self.shot_number:02d}-{stage}.png")
-        _run(["import", "-window", "root", path], self.env, timeout=30)
+        self.run(["import", "-window", "root", path], timeout=30)
         return path
 
     # -------------------------------------------------------- accessibility

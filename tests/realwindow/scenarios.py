@@ -13,31 +13,26 @@ import sys
 import time
 
 import harness
+import tables  # from tools/, which harness puts on the path
 from harness import Failure, centre, children, descendants, expect, has_state, named, press, text_of
 
 # The whole scenario, start to end, stays under CTest's limit so that the
 # session still ends its X server itself.
 SCENARIO_LIMIT = 100
 
-NOTICE = "SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez sauf le programme lui-même!"
-TEST_WINDOW = "Verolune!"
-ABOUT_WINDOW = "À Propos de...."
-ABOUT_FRAME_AT = (203, 167)
-CLIENT_SIZE = (525, 279)
+TEXTS = tables.texts()
+NOTICE = TEXTS["notice"]
+TEST_WINDOW = tables.CAPTIONS["Form1"]
+ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+ABOUT_FRAME_AT = (tables.box("Form2").left, tables.box("Form2").top)
+CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 # Qt exposes a plain top-level widget as a filler; a frame is what screen
 # readers expect of a window, and either is accepted.
 FORM_ROLES = ("frame", "filler")
 
-INSTRUCTIONS = [
-    # (fields filled before Suite, what the instruction box then says)
-    ((), "À côté des numéros 1 et 2, écrivez \nn'importe quel \nnuméro de votre choix (0 à 9).\n"
-         "Ensuite cliquez sur le bouton \"Suite\"."),
-    ((1, 2), "Près de  3 et 7, inscrivez les noms de personnes du sexe opposé  (ou du même sexe si vous êtes "
-             "gai).  Ne prenez pas d`avance ou le jeu ne tournera pas d`une bonne façon !"),
-    ((3, 7), "Inscrivez le nom de n`importe qui  (comme des amis ou de la famille...) dans les 4e, 5e et 6e "
-             "emplacements.  Ne trichez pas ou vous serez déçu."),
-    ((4, 5, 6), "Inscrivez 4 titres de chansons à côté des 8e, 9e, 10e et 11e numéros."),
-]
+# (fields filled before Suite, what the instruction box then says)
+INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
+                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
 LAST_FIELDS = (8, 9, 10, 11)
 
 # Typed with xdotool, so ASCII only (see NOTES).
@@ -48,25 +43,9 @@ SPOKEN = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7:
           8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
 
 
-def reveal(a):
+def reveal(answers):
     """The fourteen dialogs after the last Suite: (caption, icon, text)."""
-    return [
-        ("Warning", "Warning", "Avant de voir les résultats faites un voeu réalisable!"),
-        ("Warning", "Warning", "Votre voeu est bien fait?"),
-        ("Warning", "Warning", "Vous êtes prêts???"),
-        ("Information", "Information", "Voici les résultats!"),
-        ("Verolune", None, f"La personne que vous aimez est {a[3]}"),
-        ("Verolune", None, f"Vous aimez bien {a[7]} mais sa ne peut pas marcher!"),
-        ("Verolune", None, f"Vous avez à coeur le bien-être de {a[4]} !"),
-        ("Verolune", None, f"{a[5]} est une personne qui vous connait très bien!"),
-        ("Verolune", None, f"{a[6]} est votre étoile chanceuse!"),
-        ("Verolune", None, f"La chanson : \"{a[8]}\" est la chanson qui vous match bien avec {a[3]} !"),
-        ("Verolune", None, f"\"{a[9]}\" est celle qui va bien avec {a[7]}"),
-        ("Verolune", None, f"La chanson \"{a[10]}\" est celle qui vous en dit le plus sur votre état d`esprit!"),
-        ("Verolune", None, f"La chanson \"{a[11]}\" est la chanson qui dit comment vous trouvez la vie!"),
-        ("Verolune", None, f"Finalement, vous devez faire parvenir ce petit test à {a[2]} personnes et votre voeu ce "
-                           "réalisera!!!"),
-    ]
+    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
 
 
 # ------------------------------------------------------------------ helpers
@@ -83,7 +62,7 @@ def expect_centred(s, window, what):
 def start_to_test_window(s):
     """Starts the program, answers the notice with Return; returns the test window."""
     s.start_program()
-    notice = s.wait_mapped("Information")
+    notice = s.wait_mapped(NOTICE.caption)
     expect_centred(s, notice, "the start-up notice")
     s.screenshot("notice")
     s.key(notice, "Return")
@@ -264,11 +243,11 @@ def accessibility(s):
     """The whole game played as a screen reader user: names, texts, events, actions."""
     s.listen("object:text-changed")
     s.start_program()
-    notice_window = s.wait_mapped("Information")
-    notice = s.window_accessible(("alert",), "Information")
-    expect(notice.description == NOTICE, "the notice's description to be its text", notice.description)
+    notice_window = s.wait_mapped(NOTICE.caption)
+    notice = s.window_accessible(("alert",), NOTICE.caption)
+    expect(notice.description == NOTICE.fill(), "the notice's description to be its text", notice.description)
     labels = [label.name for label in descendants(notice, "label")]
-    expect(labels == [NOTICE], "the notice's text as its one label", labels)
+    expect(labels == [NOTICE.fill()], "the notice's text as its one label", labels)
     press(named(notice, "push button", "OK"))
     s.wait_unmapped(notice_window, "the start-up notice")
     s.wait_mapped(TEST_WINDOW)
@@ -362,7 +341,7 @@ RESIZES = [
     ((400, 200), (400, 200)),
     ((800, 600), CLIENT_SIZE),
     ((450, 250), (450, 250)),
-    ((600, 260), (525, 260)),
+    ((600, 260), (CLIENT_SIZE[0], 260)),
     ((526, 280), CLIENT_SIZE),
 ]
 

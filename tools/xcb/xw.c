@@ -1,7 +1,4 @@
-#define _GNU_SOURCE
-#include "xwatch.h"
-
-#include <xcb/xtest.h>
+#include "xw.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,11 +10,13 @@
 xcb_connection_t *xwConn;
 xcb_screen_t *xwScreen;
 xcb_window_t xwRoot;
-uint8_t xwDamageEvent;
+void (*xwOnTrack)(XwWindow *window);
+void (*xwOnEvent)(const XwEvent *event);
 
-enum { MaxWindows = 4096 };
+enum { MaxWindows = 4096, MaxAtoms = 64 };
 static XwWindow windows[MaxWindows];
 static int windowCount;
+static unsigned watchFlags;
 
 double XwNow(void)
 {
@@ -26,34 +25,17 @@ double XwNow(void)
     return (double)now.tv_sec * 1e3 + (double)now.tv_nsec / 1e6;
 }
 
-void XwOpen(int needTest)
+int XwOpen(const char *who)
 {
     xwConn = xcb_connect(NULL, NULL);
     if (xcb_connection_has_error(xwConn)) {
-        fprintf(stderr, "cannot reach the X display\n");
-        exit(2);
+        fprintf(stderr, "%s: cannot reach the X display\n", who);
+        return -1;
     }
-    /* The commands started from here must not inherit the connection. */
     fcntl(xcb_get_file_descriptor(xwConn), F_SETFD, FD_CLOEXEC);
     xwScreen = xcb_setup_roots_iterator(xcb_get_setup(xwConn)).data;
     xwRoot = xwScreen->root;
-
-    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(xwConn, &xcb_damage_id);
-    if (!damage || !damage->present) {
-        fprintf(stderr, "the X server has no DAMAGE extension\n");
-        exit(2);
-    }
-    xwDamageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-    free(xcb_damage_query_version_reply(xwConn, xcb_damage_query_version(xwConn, 1, 1), NULL));
-    if (needTest) {
-        xcb_test_get_version_reply_t *test =
-            xcb_test_get_version_reply(xwConn, xcb_test_get_version(xwConn, 2, 2), NULL);
-        if (!test) {
-            fprintf(stderr, "the X server has no XTEST extension\n");
-            exit(2);
-        }
-        free(test);
-    }
+    return 0;
 }
 
 void XwSync(void)
@@ -61,10 +43,91 @@ void XwSync(void)
     free(xcb_get_input_focus_reply(xwConn, xcb_get_input_focus(xwConn), NULL));
 }
 
-void XwWatchRoot(void)
+xcb_atom_t XwAtom(const char *name)
 {
+    static struct {
+        const char *name;
+        xcb_atom_t atom;
+    } known[MaxAtoms];
+    static int count;
+    for (int i = 0; i < count; ++i)
+        if (strcmp(known[i].name, name) == 0)
+            return known[i].atom;
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(xwConn, xcb_intern_atom(xwConn, 0, (uint16_t)strlen(name), name), NULL);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    if (atom != XCB_ATOM_NONE && count < MaxAtoms) {
+        known[count].name = strdup(name);
+        known[count++].atom = atom;
+    }
+    return atom;
+}
+
+void *XwProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t longs, int *length)
+{
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(xwConn, xcb_get_property(xwConn, 0, window, property, type, 0, longs), NULL);
+    *length = reply ? xcb_get_property_value_length(reply) : 0;
+    void *value = NULL;
+    if (*length > 0) {
+        /* One byte more, so text comes back terminated. */
+        value = calloc(1, (size_t)*length + 1);
+        memcpy(value, xcb_get_property_value(reply), (size_t)*length);
+    }
+    free(reply);
+    return value;
+}
+
+char *XwTitle(xcb_window_t window)
+{
+    const xcb_atom_t names[2][2] = {{XwAtom("_NET_WM_NAME"), XwAtom("UTF8_STRING")},
+                                    {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
+    for (int i = 0; i < 2; ++i) {
+        int length;
+        char *title = XwProperty(window, names[i][0], names[i][1], 1024, &length);
+        if (title)
+            return title;
+    }
+    return NULL;
+}
+
+int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, uint32_t data0, uint32_t data1,
+                  uint32_t mask)
+{
+    xcb_client_message_event_t message;
+    memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = about;
+    message.type = type;
+    message.data.data32[0] = data0;
+    message.data.data32[1] = data1;
+    xcb_generic_error_t *error =
+        xcb_request_check(xwConn, xcb_send_event_checked(xwConn, 0, to, mask, (const char *)&message));
+    const int code = error ? error->error_code : 0;
+    free(error);
+    return code;
+}
+
+int XwDelete(xcb_window_t window)
+{
+    return XwSendMessage(window, window, XwAtom("WM_PROTOCOLS"), XwAtom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME,
+                         XCB_EVENT_MASK_NO_EVENT);
+}
+
+int XwAskClose(xcb_window_t window)
+{
+    /* Source 2: the request comes from a person's tool, not an application. */
+    return XwSendMessage(xwRoot, window, XwAtom("_NET_CLOSE_WINDOW"), XCB_CURRENT_TIME, 2,
+                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+void XwWatchRoot(uint32_t extraMask, unsigned flags)
+{
+    watchFlags = flags;
     /* Merged with what others select: the window manager's redirect stays. */
-    uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | extraMask;
     xcb_change_window_attributes(xwConn, xwRoot, XCB_CW_EVENT_MASK, &mask);
     XwSync();
 }
@@ -87,10 +150,12 @@ XwWindow *XwTrack(xcb_window_t window)
     XwWindow *w = &windows[windowCount++];
     memset(w, 0, sizeof *w);
     w->window = window;
-    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+    /* The window manager moves a client into a frame before mapping it;
+     * listening on the window itself follows it there. */
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
     xcb_change_window_attributes(xwConn, window, XCB_CW_EVENT_MASK, &mask);
-    w->damage = xcb_generate_id(xwConn);
-    xcb_damage_create(xwConn, w->damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    if (xwOnTrack)
+        xwOnTrack(w);
     /* A map that happened before the selection took effect is not seen as an
      * event; record it now and say it is late. */
     xcb_get_window_attributes_reply_t *attributes =
@@ -120,32 +185,6 @@ void XwTrackExisting(void)
     free(tree);
 }
 
-char *XwTitle(xcb_window_t window)
-{
-    static xcb_atom_t netName, utf8;
-    if (!netName) {
-        xcb_intern_atom_reply_t *a =
-            xcb_intern_atom_reply(xwConn, xcb_intern_atom(xwConn, 0, 12, "_NET_WM_NAME"), NULL);
-        xcb_intern_atom_reply_t *b =
-            xcb_intern_atom_reply(xwConn, xcb_intern_atom(xwConn, 0, 11, "UTF8_STRING"), NULL);
-        netName = a ? a->atom : XCB_ATOM_NONE;
-        utf8 = b ? b->atom : XCB_ATOM_NONE;
-        free(a);
-        free(b);
-    }
-    const xcb_atom_t names[2][2] = {{netName, utf8}, {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
-    for (int i = 0; i < 2; ++i) {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            xwConn, xcb_get_property(xwConn, 0, window, names[i][0], names[i][1], 0, 1024), NULL);
-        int length = reply ? xcb_get_property_value_length(reply) : 0;
-        char *title = length > 0 ? strndup(xcb_get_property_value(reply), (size_t)length) : NULL;
-        free(reply);
-        if (title)
-            return title;
-    }
-    return NULL;
-}
-
 /* Events read off the socket but not yet handed out, each stamped when read,
  * so the work done for one event (a reply awaited) does not delay the stamps
  * of those already read behind it. */
@@ -167,7 +206,7 @@ static void Note(const XwEvent *e)
     const uint8_t type = e->event->response_type & 0x7f;
     if (type == XCB_CREATE_NOTIFY) {
         const xcb_create_notify_event_t *create = (const void *)e->event;
-        if (create->parent == xwRoot && !create->override_redirect)
+        if (create->parent == xwRoot && (!create->override_redirect || (watchFlags & XwWithOverrideRedirect)))
             XwTrack(create->window);
     } else if (type == XCB_MAP_NOTIFY) {
         const xcb_map_notify_event_t *map = (const void *)e->event;
@@ -177,9 +216,10 @@ static void Note(const XwEvent *e)
             w->late = 0;
             w->exposed = w->painted = 0;
         }
-    } else if (type == XCB_UNMAP_NOTIFY) {
-        const xcb_unmap_notify_event_t *unmap = (const void *)e->event;
-        XwWindow *w = unmap->event == unmap->window ? XwFind(unmap->window) : NULL;
+    } else if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) {
+        /* Both carry the event and the window in the same places. */
+        const xcb_unmap_notify_event_t *gone = (const void *)e->event;
+        XwWindow *w = gone->event == gone->window ? XwFind(gone->window) : NULL;
         if (w)
             w->mapped = w->exposed = w->painted = 0;
     } else if (type == XCB_EXPOSE) {
@@ -187,15 +227,8 @@ static void Note(const XwEvent *e)
         XwWindow *w = XwFind(expose->window);
         if (w && w->mapped && !w->exposed)
             w->exposed = e->at;
-    } else if (type == xwDamageEvent) {
-        const xcb_damage_notify_event_t *damage = (const void *)e->event;
-        XwWindow *w = XwFind(damage->drawable);
-        if (w) {
-            w->lastDamage = e->at;
-            if (w->exposed && !w->painted)
-                w->painted = e->at;
-        }
-    }
+    } else if (xwOnEvent)
+        xwOnEvent(e);
 }
 
 XwEvent XwNext(double deadline)
@@ -213,10 +246,14 @@ XwEvent XwNext(double deadline)
             fprintf(stderr, "the X connection broke\n");
             exit(2);
         }
+        struct pollfd fd = {xcb_get_file_descriptor(xwConn), POLLIN, 0};
+        if (deadline == XW_FOREVER) {
+            ppoll(&fd, 1, NULL, NULL);
+            continue;
+        }
         const double left = deadline - XwNow();
         if (left <= 0)
             return (XwEvent){NULL, XwNow()};
-        struct pollfd fd = {xcb_get_file_descriptor(xwConn), POLLIN, 0};
         /* Whole milliseconds would round short waits to busy loops or to
          * 1 ms of lateness; ppoll takes the exact remainder. */
         struct timespec wait = {(time_t)(left / 1e3), (long)((left - (double)(time_t)(left / 1e3) * 1e3) * 1e6)};

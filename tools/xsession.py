@@ -1,0 +1,297 @@
+"""A private X session for the tests and the benchmarks.
+
+Xvfb on a display number it picks itself (-displayfd: two servers on one
+number strand each other), openbox as window manager, a D-Bus session bus of
+its own so the program never reaches another one (nor starts one through
+dbus-launch that outlives it), and where asked the accessibility bus.
+
+Every process started here leads its own process group, and the kernel kills
+it should the thread that started it die (PR_SET_PDEATHSIG); closing the
+session ends each group, whatever happened. Should this process itself be
+killed, a janitor it started kills the groups and removes the session's
+files: the kernel's signal reaches only the leaders, and the accessibility
+bus launcher's own bus would outlive it. Sessions still run one at a time
+(CTest RESOURCE_LOCK xserver): a server that ends removes its display's
+socket by name, and under load another one had sometimes just taken it.
+
+Debian's /usr/bin/python3, standard library only.
+"""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+# Bound on each helper's start; generous, as a loaded machine starts slowly.
+STARTING = 45
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# The Debian packages behind the commands a session runs.
+COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "dbus-daemon": "dbus",
+            "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core"}
+
+
+class Failure(Exception):
+    pass
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _own_group_dying_with_parent():
+    # Runs between fork and exec, so it only makes two system calls.
+    PR_SET_PDEATHSIG = 1
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+    os.setsid()
+
+
+# Reads a group id a line and, at end of input without "done" (the session's
+# process died), kills them all and removes the directory it was given.
+_JANITOR = r"""
+import os, shutil, signal, sys
+for sent in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+    signal.signal(sent, signal.SIG_IGN)
+groups = []
+for line in sys.stdin:
+    if line == "done\n":
+        sys.exit(0)
+    groups.append(int(line))
+for group in reversed(groups):
+    try:
+        os.killpg(group, signal.SIGKILL)
+    except OSError:
+        pass
+shutil.rmtree(sys.argv[1], ignore_errors=True)
+"""
+
+
+def _missing(args, error):
+    package = COMMANDS.get(args[0])
+    where = f"Debian package {package}; " if package else ""
+    return Failure(f"expected {args[0]} to run; {error} ({where}tools/install-deps test installs the tools)")
+
+
+def _kill_group(process, sent):
+    try:
+        os.killpg(process.pid, sent)
+    except ProcessLookupError:
+        pass
+
+
+def spawn(args, env, **options):
+    """Popen, in a process group of its own that dies with this process."""
+    try:
+        return subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, preexec_fn=_own_group_dying_with_parent,
+                                **options)
+    except OSError as error:
+        raise _missing(args, error)
+
+
+def call(args, env, timeout=20, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
+    """Runs a command to its end, as subprocess.run does, and ends all it
+    started when it overruns `timeout` seconds."""
+    process = spawn(args, env, stdout=stdout, stderr=stderr, text=True, errors="replace")
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except BaseException:
+        _kill_group(process, signal.SIGKILL)
+        process.communicate()
+        if sys.exc_info()[0] is subprocess.TimeoutExpired:
+            raise Failure(f"expected {' '.join(args)} to finish within {timeout} s; it did not")
+        raise
+    return subprocess.CompletedProcess(args, process.returncode, out, err)
+
+
+class Session:
+    """Xvfb, and unless told otherwise openbox and a session bus; use with
+    `with`. Clients get `env`: DISPLAY, the bus, a private runtime directory
+    and, with `private_home`, a home and XDG directories of their own. With
+    `x` false no X server starts until start_x()."""
+
+    def __init__(self, name, screen=(1024, 768), x=True, window_manager=True, bus=True, accessibility=False,
+                 env=None, private_home=True):
+        self.screen = screen
+        self.x = x
+        self.window_manager = window_manager and x
+        self.bus = bus
+        self.accessibility = accessibility
+        self.dir = tempfile.mkdtemp(prefix=f"verolune-{name}-")
+        self.processes = []  # (label, Popen), ended in reverse order
+        self.logs = {}  # label -> log file, shared by every process of that label
+        self.env = dict(env) if env is not None else {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                                                      "LANG": "C.UTF-8"}
+        if private_home:
+            self.env.update(HOME=self.dir, XDG_CONFIG_HOME=os.path.join(self.dir, "config"),
+                            XDG_CACHE_HOME=os.path.join(self.dir, "cache"),
+                            XDG_DATA_HOME=os.path.join(self.dir, "data"))
+        self.env["XDG_RUNTIME_DIR"] = os.path.join(self.dir, "run")
+        os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.x_server = None
+        # Its own session, so a Ctrl+C meant for the tests does not reach it.
+        self.janitor = subprocess.Popen([sys.executable, "-c", _JANITOR, self.dir], stdin=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+
+    # ----------------------------------------------------------- start, end
+
+    def __enter__(self):
+        try:
+            self.start()
+        except BaseException:
+            try:
+                self.dump_logs()
+            finally:
+                self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is not None:
+                self.dump_logs()
+        finally:
+            self.close()
+        return False
+
+    def start(self):
+        """What __enter__ starts; a session with more to start extends it."""
+        if self.x:
+            self.start_x()
+        if self.window_manager:
+            self.start_window_manager()
+        if self.bus:
+            self.start_bus()
+        if self.accessibility:
+            self.start_accessibility()
+
+    def start_process(self, label, args, env=None, stdout=None, log=None, **options):
+        """A process the session ends when it closes; what it says goes to
+        `log`, by default LABEL.log in the session's directory."""
+        if label not in self.logs:
+            self.logs[label] = open(log or os.path.join(self.dir, f"{label}.log"), "w")
+        log = self.logs[label]
+        process = spawn(args, env or self.env, stdout=stdout or log, stderr=log, **options)
+        self.processes.append((label, process))
+        self.janitor.stdin.write(f"{process.pid}\n")
+        self.janitor.stdin.flush()
+        return process
+
+    def start_x(self):
+        read, write = os.pipe()
+        try:
+            self.x_server = self.start_process(
+                "Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
+                         "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+        finally:
+            os.close(write)
+        try:
+            number = b""
+            deadline = time.monotonic() + STARTING
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read], [], [], left)[0]:
+                    raise Failure(f"expected Xvfb to report its display within {STARTING} s; it did not")
+                chunk = os.read(read, 16)
+                if not chunk:
+                    raise Failure("expected Xvfb to start; it ended (see Xvfb.log)")
+                number += chunk
+        finally:
+            os.close(read)
+        self.display = ":" + number.decode().strip()
+        self.env["DISPLAY"] = self.display
+
+    def start_window_manager(self):
+        openbox = self.start_process("openbox", ["openbox", "--sm-disable"])
+
+        def managing():
+            if openbox.poll() is not None:
+                raise Failure(f"expected openbox to keep running; it ended with {openbox.returncode}")
+            done = call(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env)
+            # Failing, the server may still be refusing clients.
+            return done.returncode == 0 and "window id" in done.stdout
+
+        self.wait_for("openbox to manage the screen", managing, STARTING)
+
+    def start_bus(self):
+        bus = self.start_process("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                 stdout=subprocess.PIPE, text=True)
+        ready, _, _ = select.select([bus.stdout], [], [], STARTING)
+        address = bus.stdout.readline().strip() if ready else ""
+        if not address:
+            raise Failure("expected dbus-daemon to print its address; it printed nothing")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def start_accessibility(self):
+        self.start_process("at-spi", [AT_SPI_LAUNCHER, "--launch-immediately"])
+
+        def bus_up():
+            done = call(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                         "org.a11y.Bus.GetAddress"], self.env, timeout=10)
+            return done.returncode == 0 and "unix:" in done.stdout
+
+        self.wait_for("the accessibility bus", bus_up, STARTING)
+
+    def end(self, process, patience=5):
+        """Ends one process's group: asked first, then killed."""
+        for sent in (signal.SIGTERM, signal.SIGKILL):
+            _kill_group(process, sent)
+            try:
+                process.wait(patience)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+        _kill_group(process, signal.SIGKILL)  # what outlived its leader
+
+    def kill(self, process):
+        """Kills one process's group at once, and reaps the process."""
+        _kill_group(process, signal.SIGKILL)
+        process.wait()
+
+    def close(self):
+        # The accessibility bus launcher, for one, starts a bus and a
+        # registry of its own: each group goes with its leader.
+        for label, process in reversed(self.processes):
+            self.end(process)
+        self.processes.clear()
+        for log in self.logs.values():
+            log.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.janitor.poll() is None:
+            self.janitor.communicate("done\n")
+
+    def dump_logs(self, labels=None):
+        """What the processes said (the end of it), the first clue to a failure."""
+        for label, log in self.logs.items():
+            if labels is not None and label not in labels:
+                continue
+            log.flush()
+            with open(log.name, errors="replace") as said:
+                text = said.read().strip()
+            if text:
+                print(f"--- {label} output ---\n{text[-4000:]}", file=sys.stderr)
+
+    # --------------------------------------------------------------- running
+
+    def run(self, args, timeout=20):
+        """A command's output; a Failure when it fails."""
+        done = call([str(a) for a in args], self.env, timeout)
+        if done.returncode != 0:
+            raise Failure(f"{' '.join(done.args)} failed ({done.returncode}): {done.stderr.strip()}")
+        return done.stdout
+
+    def wait_for(self, what, condition, timeout=20):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.pump()
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise Failure(f"expected {what} within {timeout} s; it did not happen")
+            time.sleep(0.03)
+
+    def pump(self):
+        """Called while waiting; a session with events to let in overrides it."""
