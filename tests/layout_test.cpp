@@ -1,6 +1,7 @@
 // The test window as laid out: geometry, texts, colours, fonts and keyboard
 // order.
 #include "support/Program.h"
+#include "support/Tables.h"
 #include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
@@ -23,27 +24,25 @@ using LayoutTest = ProgramTest;
 
 namespace {
 
-struct Bounds {
-    const char *name;
-    int left, top, width, height;
-};
-
-// Designed positions, each relative to its parent's client area.
-const Bounds designed[] = {
-    {"Memo1", 16, 16, 297, 129},   {"ScrollBox1", 16, 160, 497, 113}, {"Button1", 328, 128, 75, 25},
-    {"Memo2", 320, 16, 193, 105},  {"Button2", 424, 128, 75, 25},     {"Label1", 8, 8, 12, 19},
-    {"Edit1", 24, 8, 89, 21},      {"Label2", 120, 8, 12, 19},        {"Edit2", 136, 8, 89, 21},
-    {"Label3", 232, 8, 12, 19},    {"Edit3", 248, 8, 89, 21},         {"Label4", 344, 8, 12, 19},
-    {"Edit4", 360, 8, 89, 21},     {"Label5", 8, 40, 12, 19},         {"Edit5", 24, 40, 89, 21},
-    {"Label6", 120, 40, 12, 19},   {"Edit6", 136, 40, 89, 21},        {"Label7", 232, 40, 12, 19},
-    {"Edit7", 248, 40, 89, 21},    {"Label8", 344, 40, 12, 19},       {"Edit8", 360, 40, 89, 21},
-    {"Label9", 8, 72, 12, 19},     {"Edit9", 24, 72, 89, 21},         {"Label10", 112, 72, 20, 19},
-    {"Edit10", 136, 72, 89, 21},   {"Label11", 224, 73, 20, 19},      {"Edit11", 248, 72, 89, 21},
-};
-
-QRect Geometry(const char *name)
+// Designed positions, each relative to its parent's client area: every
+// control of the test window.
+std::vector<tables::Box> Designed()
 {
-    TControl *control = Find(Form1, name);
+    std::vector<tables::Box> boxes;
+    for (const tables::Box &box : tables::Geometry())
+        if (box.window == "Form1" && box.parent != "-")
+            boxes.push_back(box);
+    return boxes;
+}
+
+QRect ToQRect(const TRect &r)
+{
+    return QRect(r.Left, r.Top, r.Width, r.Height);
+}
+
+QRect Geometry(const std::string &name)
+{
+    TControl *control = Find(Form1, String(std::string_view(name)));
     return control ? WidgetOf(control)->geometry() : QRect();
 }
 
@@ -62,8 +61,10 @@ QTextEdit *MemoWidget(TMemo *memo)
 
 TEST_F(LayoutTest, EveryControlStandsWhereDesigned)
 {
-    for (const Bounds &b : designed)
-        EXPECT_EQ(Geometry(b.name), QRect(b.left, b.top, b.width, b.height)) << b.name;
+    const std::vector<tables::Box> designed = Designed();
+    ASSERT_EQ(designed.size(), 27u);
+    for (const tables::Box &b : designed)
+        EXPECT_EQ(Geometry(b.control), ToQRect(b.bounds)) << b.control;
     // The grid sits inside the green panel, not on the window.
     EXPECT_EQ(WidgetOf(Form1->Edit1)->window(), WidgetOf(Form1));
     EXPECT_TRUE(WidgetOf(Form1->ScrollBox1)->isAncestorOf(WidgetOf(Form1->Edit11)));
@@ -185,8 +186,10 @@ TEST_F(LayoutTest, TheWindowCannotGrowPastItsDesignAndShrinkingMovesNothing)
     EXPECT_EQ(window->size(), QSize(525, 279));
     window->resize(300, 150);
     EXPECT_EQ(window->size(), QSize(300, 150));
-    for (const Bounds &b : designed)
-        EXPECT_EQ(Geometry(b.name), QRect(b.left, b.top, b.width, b.height)) << b.name;
+    const std::vector<tables::Box> designed = Designed();
+    ASSERT_EQ(designed.size(), 27u);
+    for (const tables::Box &b : designed)
+        EXPECT_EQ(Geometry(b.control), ToQRect(b.bounds)) << b.control;
 }
 
 TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)

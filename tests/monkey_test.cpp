@@ -9,6 +9,7 @@
 //   VEROLUNE_MONKEY_EVENTS  how many events in all (default below)
 #include "support/Instructions.h"
 #include "support/Program.h"
+#include "support/Tables.h"
 #include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
@@ -161,30 +162,12 @@ QString NextBox(const QStringList &answers, const QString &before)
     return before;
 }
 
-struct Message {
-    QString caption;
-    QString text;
-};
-
-std::vector<Message> Reveal(const QStringList &f)
+std::vector<tables::Text> Reveal(const QStringList &f)
 {
-    return {
-        {"Warning", "Avant de voir les résultats faites un voeu réalisable!"},
-        {"Warning", "Votre voeu est bien fait?"},
-        {"Warning", "Vous êtes prêts???"},
-        {"Information", "Voici les résultats!"},
-        {"Verolune", "La personne que vous aimez est " + f[2]},
-        {"Verolune", "Vous aimez bien " + f[6] + " mais sa ne peut pas marcher!"},
-        {"Verolune", "Vous avez à coeur le bien-être de " + f[3] + " !"},
-        {"Verolune", f[4] + " est une personne qui vous connait très bien!"},
-        {"Verolune", f[5] + " est votre étoile chanceuse!"},
-        {"Verolune", "La chanson : \"" + f[7] + "\" est la chanson qui vous match bien avec " + f[2] + " !"},
-        {"Verolune", "\"" + f[8] + "\" est celle qui va bien avec " + f[6]},
-        {"Verolune", "La chanson \"" + f[9] + "\" est celle qui vous en dit le plus sur votre état d`esprit!"},
-        {"Verolune", "La chanson \"" + f[10] + "\" est la chanson qui dit comment vous trouvez la vie!"},
-        {"Verolune", "Finalement, vous devez faire parvenir ce petit test à " + f[1] +
-                         " personnes et votre voeu ce réalisera!!!"},
-    };
+    tables::Answers answers;
+    for (int n = 0; n < 11; ++n)
+        answers[std::size_t(n)] = FromQString(f[n]);
+    return tables::Reveal(answers);
 }
 
 QString Shown(TMemo *memo)
@@ -362,14 +345,14 @@ private:
         }
         ++reveals;
         ++tally.suite[4];
-        const std::vector<Message> expected = Reveal(answers);
+        const std::vector<tables::Text> expected = Reveal(answers);
         ASSERT_EQ(shown, expected.size()) << "dialogs in the reveal";
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const SeenDialog &seen = answerer.seen[seenBefore + i];
             EXPECT_EQ(seen.caption, expected[i].caption) << "message " << i + 1;
             // Compared whole but not printed: answers can be a megabyte.
             EXPECT_TRUE(seen.text == expected[i].text)
-                << "message " << i + 1 << " has " << seen.text.Length() << " units, not " << expected[i].text.size();
+                << "message " << i + 1 << " has " << seen.text.Length() << " units, not " << expected[i].text.Length();
         }
         EXPECT_TRUE(Answers() == answers) << "the reveal changed an answer";
         EXPECT_EQ(Box(), before);

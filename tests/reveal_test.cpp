@@ -1,5 +1,6 @@
 // With all eleven fields filled, Suite plays the fourteen-message reveal.
 #include "support/Program.h"
+#include "support/Tables.h"
 
 #include "app/Unit1.h"
 
@@ -17,33 +18,11 @@ const String answers[11] = {
     "\"Quoi\"", "Ça plane pour moi ",
 };
 
-struct Expected {
-    String caption;
-    String icon;
-    String text;
-};
-
-std::vector<Expected> Sequence()
+tables::Answers Given()
 {
-    const String &f2 = answers[1], &f3 = answers[2], &f4 = answers[3], &f5 = answers[4], &f6 = answers[5],
-                  &f7 = answers[6], &f8 = answers[7], &f9 = answers[8], &f10 = answers[9], &f11 = answers[10];
-    return {
-        {"Warning", "Warning", "Avant de voir les résultats faites un voeu réalisable!"},
-        {"Warning", "Warning", "Votre voeu est bien fait?"},
-        {"Warning", "Warning", "Vous êtes prêts???"},
-        {"Information", "Information", "Voici les résultats!"},
-        {"Verolune", "", "La personne que vous aimez est " + f3},
-        {"Verolune", "", "Vous aimez bien " + f7 + " mais sa ne peut pas marcher!"},
-        {"Verolune", "", "Vous avez à coeur le bien-être de " + f4 + " !"},
-        {"Verolune", "", f5 + " est une personne qui vous connait très bien!"},
-        {"Verolune", "", f6 + " est votre étoile chanceuse!"},
-        {"Verolune", "", "La chanson : \"" + f8 + "\" est la chanson qui vous match bien avec " + f3 + " !"},
-        {"Verolune", "", "\"" + f9 + "\" est celle qui va bien avec " + f7},
-        {"Verolune", "", "La chanson \"" + f10 + "\" est celle qui vous en dit le plus sur votre état d`esprit!"},
-        {"Verolune", "", "La chanson \"" + f11 + "\" est la chanson qui dit comment vous trouvez la vie!"},
-        {"Verolune", "", "Finalement, vous devez faire parvenir ce petit test à " + f2 +
-                             " personnes et votre voeu ce réalisera!!!"},
-    };
+    tables::Answers given;
+    std::copy(std::begin(answers), std::end(answers), given.begin());
+    return given;
 }
 
 bool Inside(const TRect &inner, const TRect &outer)
@@ -68,7 +47,7 @@ TEST_F(Reveal, FourteenDialogsInOrderWhicheverWayEachIsDismissed)
     DialogAnswerer answerer([&](int index) { return ways[index % 4]; });
     ClickSuite();
 
-    const std::vector<Expected> expected = Sequence();
+    const std::vector<tables::Text> expected = tables::Reveal(Given());
     ASSERT_EQ(answerer.seen.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(answerer.seen[i].caption, expected[i].caption) << "message " << i + 1;

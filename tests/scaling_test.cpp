@@ -1,6 +1,7 @@
 // The windows follow the screen's pixels per inch (set by QT_FONT_DPI):
 // exact at 96, and everything in proportion at other densities.
 #include "support/Program.h"
+#include "support/Tables.h"
 #include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
@@ -39,11 +40,14 @@ TEST_F(Scaling, WindowsScaleInProportionToTheScreen)
         TControl *control;
         QRect bounds;
     };
+    auto design = [](TControl *control, TForm *form) {
+        const TRect r = tables::Designed(control->Name().ToUtf8(), form->Name().ToUtf8()).bounds;
+        return Design{control, QRect(r.Left, r.Top, r.Width, r.Height)};
+    };
     const Design controls[] = {
-        {Form1->Memo1, {16, 16, 297, 129}}, {Form1->ScrollBox1, {16, 160, 497, 113}},
-        {Form1->Button2, {424, 128, 75, 25}}, {Form1->Label11, {224, 73, 20, 19}},
-        {Form1->Edit11, {248, 72, 89, 21}},   {Form2->Label2, {72, 72, 185, 57}},
-        {Form2->Button1, {264, 96, 49, 25}},
+        design(Form1->Memo1, Form1),   design(Form1->ScrollBox1, Form1), design(Form1->Button2, Form1),
+        design(Form1->Label11, Form1), design(Form1->Edit11, Form1),     design(Form2->Label2, Form2),
+        design(Form2->Button1, Form2),
     };
     for (const Design &d : controls) {
         const QRect r = WidgetOf(d.control)->geometry();

@@ -1,5 +1,6 @@
 // The start-up notice comes before the test window, however it is dismissed.
 #include "support/Program.h"
+#include "support/Tables.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -34,10 +35,10 @@ TEST_P(StartupNotice, ComesBeforeTheTestWindow)
     Application->CreateForm(Form1);
 
     ASSERT_EQ(answerer.seen.size(), 1u);
-    EXPECT_EQ(answerer.seen[0].caption, "Information");
-    EXPECT_EQ(answerer.seen[0].icon, "Information");
-    EXPECT_EQ(answerer.seen[0].text, "SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez "
-                                     "sauf le programme lui-même!");
+    const tables::Text notice = tables::Said("notice");
+    EXPECT_EQ(answerer.seen[0].caption, notice.caption);
+    EXPECT_EQ(answerer.seen[0].icon, notice.icon);
+    EXPECT_EQ(answerer.seen[0].text, notice.text);
     EXPECT_EQ(answerer.seen[0].text.Length(), 102);
     EXPECT_FALSE(windowShownDuringNotice);
     EXPECT_FALSE(windowMadeDuringNotice);
