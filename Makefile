@@ -1,7 +1,9 @@
 # The two commands that matter:
 #   make run    build and start the program
 #   make test   build and run every test
-BUILD ?= build
+# Build trees and their settings are CMake presets (CMakePresets.json): run,
+# test and sanitize.
+BUILD := build
 JOBS ?= $(shell nproc)
 
 .PHONY: all build run test bench soak clean
@@ -11,18 +13,18 @@ all: build
 # The program alone: testing off, so configuring asks for no test package.
 build:
 	@tools/install-deps build
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset run
+	cmake --build --preset run -j $(JOBS)
 
 run: build
 	./$(BUILD)/verolune
 
 test:
 	@tools/install-deps test
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	JOBS=$(JOBS) tools/sanitized-tests $(BUILD)-asan
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	ctest --preset test -j $(JOBS)
+	JOBS=$(JOBS) tools/sanitized-tests
 
 # Figures against a bare Qt program, and ten minutes of the About window.
 # The bench's headers come first, so that configuring finds them and builds

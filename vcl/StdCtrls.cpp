@@ -82,7 +82,7 @@ void TMemo::TextEdited(const String &value)
     for (std::size_t i = 0; i <= units.size(); ++i) {
         if (i == units.size() || units[i] == u'\n') {
             std::size_t end = i > start && units[i - 1] == u'\r' ? i - 1 : i;
-            split.emplace_back(units.substr(start, end - start));
+            split.emplace_back(units.data() + start, end - start);
             start = i + 1;
         }
     }

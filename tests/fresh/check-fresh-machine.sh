@@ -229,9 +229,7 @@ if [ "${1:-}" = --inside ]; then
     # shellcheck disable=SC2086
     step install-deps-test $in_root sh -c 'cd /root/verolune && tools/install-deps test'
     # shellcheck disable=SC2086
-    step configure-testing-on $in_root sh -c 'cd /root/verolune &&
-        cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON &&
-        ctest --test-dir build -N'
+    step configure-testing-on $in_root sh -c 'cd /root/verolune && cmake --preset test && ctest --preset test -N'
     total=$(sed -n 's/^Total Tests: //p' "$work/configure-testing-on.log")
     [ "${total:-0}" -gt 0 ] || fail "configuring with testing on registered no test"
     say "configured with testing on: $total tests registered"
