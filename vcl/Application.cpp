@@ -1,6 +1,8 @@
 #include "Application.h"
 
+#include "ExtCtrls.h"
 #include "MessageForm.h"
+#include "StdCtrls.h"
 #include "WidgetSet.h"
 
 namespace vcl {
@@ -24,6 +26,12 @@ bool TerminateOnMainForm(TForm &form)
 
 TApplication::TApplication() : TComponent(nullptr)
 {
+    RegisterClass<TButton>();
+    RegisterClass<TEdit>();
+    RegisterClass<TLabel>();
+    RegisterClass<TMemo>();
+    RegisterClass<TScrollBox>();
+    RegisterClass<TTimer>();
     ShowExceptionHook = ShowApplicationException;
     CloseEndsProgramHook = TerminateOnMainForm;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <map>
 
 namespace vcl {
 
@@ -74,6 +75,27 @@ void TComponent::Dispatch(const std::function<void()> &handler)
     } catch (...) {
         ShowExceptionHook(Exception("Unknown error"));
     }
+}
+
+namespace {
+
+std::map<String, TComponentFactory> &Registered()
+{
+    static std::map<String, TComponentFactory> classes;
+    return classes;
+}
+
+} // namespace
+
+void RegisterClass(const char *name, TComponentFactory make)
+{
+    Registered()[name] = make;
+}
+
+TComponentFactory FindClass(const String &name)
+{
+    auto found = Registered().find(name);
+    return found == Registered().end() ? nullptr : found->second;
 }
 
 String TStrings::operator[](int index) const

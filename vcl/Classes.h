@@ -63,6 +63,18 @@ private:
     bool loading = false;
 };
 
+// The classes layouts may name, each with what makes one. The application
+// object registers the layer's own.
+using TComponentFactory = TComponent *(*)(TComponent *owner);
+void RegisterClass(const char *name, TComponentFactory make);
+// Null for a class nobody registered.
+TComponentFactory FindClass(const String &name);
+
+template <class T> void RegisterClass()
+{
+    RegisterClass(T::StaticClassName, [](TComponent *owner) -> TComponent * { return new T(owner); });
+}
+
 // An ordered list of lines; subclasses keep a control in step with it.
 class TStrings : public TObject {
 public:

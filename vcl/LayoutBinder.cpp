@@ -1,33 +1,13 @@
 #include "LayoutBinder.h"
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include "Controls.h"
 #include "LayoutReader.h"
-#include "StdCtrls.h"
 
 #include <algorithm>
-#include <map>
 
 namespace vcl {
 
 namespace {
-
-template <class T> TComponent *Make(TComponent *owner)
-{
-    return new T(owner);
-}
-
-// The classes a layout may name.
-TComponent *CreateComponent(const String &className, TComponent *owner)
-{
-    static const std::map<String, TComponent *(*)(TComponent *)> classes = {
-        {TButton::StaticClassName, &Make<TButton>}, {TEdit::StaticClassName, &Make<TEdit>},
-        {TLabel::StaticClassName, &Make<TLabel>},   {TMemo::StaticClassName, &Make<TMemo>},
-        {TScrollBox::StaticClassName, &Make<TScrollBox>}, {TTimer::StaticClassName, &Make<TTimer>},
-    };
-    auto found = classes.find(className);
-    return found == classes.end() ? nullptr : found->second(owner);
-}
 
 class Binder {
 public:
@@ -37,7 +17,7 @@ public:
     {
     }
 
-    void Bind(TForm &form, const TLayoutObject &root)
+    void Bind(TWinControl &form, const TLayoutObject &root)
     {
         if (root.ClassName != formClass)
             Fail(root.Line, root.ClassName, "the layout is for " + root.ClassName + ", not " + formClass);
@@ -62,7 +42,7 @@ private:
         throw ELayoutError(file, line, name, problem);
     }
 
-    void Create(TForm &form, TWinControl &container, const TLayoutObject &object)
+    void Create(TWinControl &form, TWinControl &container, const TLayoutObject &object)
     {
         auto field = std::find_if(fields.begin(), fields.end(),
                                   [&](const TPublishedField &f) { return f.Name == object.Name; });
@@ -71,9 +51,10 @@ private:
         const auto index = std::size_t(field - fields.begin());
         if (bound[index])
             Fail(object.Line, object.Name, "a second object of that name");
-        TComponent *component = CreateComponent(object.ClassName, &form);
-        if (!component)
+        const TComponentFactory make = FindClass(object.ClassName);
+        if (!make)
             Fail(object.Line, object.ClassName, "unknown class for " + object.Name);
+        TComponent *component = make(&form);
         component->Name = object.Name;
         component->BeginLoading();
         if (!field->Bind(component))
@@ -142,7 +123,7 @@ private:
 
 } // namespace
 
-void BindLayout(TForm &form, const char *className, const String &file, std::string_view source,
+void BindLayout(TWinControl &form, const char *className, const String &file, std::string_view source,
                 const std::vector<TPublishedField> &fields, const std::vector<TPublishedHandler> &handlers)
 {
     const TLayoutObject root = ParseLayout(file, source);

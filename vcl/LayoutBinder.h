@@ -10,7 +10,7 @@
 
 namespace vcl {
 
-class TForm;
+class TWinControl;
 
 // One field a form offers to its layout.
 struct TPublishedField {
@@ -47,11 +47,11 @@ TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(
 #define VCL_FIELD(field) ::vcl::PublishedField(#field, field)
 #define VCL_HANDLER(Class, method) ::vcl::PublishedHandler(#method, this, &Class::method)
 
-// Reads `source` (UTF-8, from `file`) into `form`, whose class is
-// `className`: creates its components, binds them to `fields` and their events
-// to `handlers`, and sets their properties. Throws ELayoutError naming file,
-// line and name on any mismatch.
-void BindLayout(TForm &form, const char *className, const String &file, std::string_view source,
+// Reads `source` (UTF-8, from `file`) into the window `form`, whose class
+// is `className`: creates its components of the registered classes, binds
+// them to `fields` and their events to `handlers`, and sets their
+// properties. Throws ELayoutError naming file, line and name on any mismatch.
+void BindLayout(TWinControl &form, const char *className, const String &file, std::string_view source,
                 const std::vector<TPublishedField> &fields, const std::vector<TPublishedHandler> &handlers);
 
 } // namespace vcl
