@@ -3,11 +3,15 @@
 #include "support/Program.h"
 #include "support/qt/QtDriver.h"
 
+#include "app/Unit1.h"
 #include "app/Unit2.h"
 
 #include "vcl/qt/QtTranslations.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,4 +72,52 @@ TEST_F(ToolkitLooks, FocusShowsOnABlackWindow)
         for (int x = 3; x < plain.width() - 3; ++x)
             changed += plain.pixel(x, y) != focused.pixel(x, y);
     EXPECT_GT(changed, 20) << "the focus is drawn where it shows";
+}
+
+TEST_F(ToolkitLooks, AMessageStaysLeftToRightWhateverScriptAnAnswerIsIn)
+{
+    // Message 9 starts with field 6. A Hebrew answer keeps its own direction
+    // inside the sentence, and the sentence stays a left-to-right paragraph:
+    // the answer first, on the left, then the French words.
+    const QString hebrew = QString::fromUtf8("שלום");
+    for (int n = 1; n <= 11; ++n)
+        Field(n)->Text = "x";
+    Form1->Edit6->Text = FromQString(hebrew);
+    QImage shown;
+    QFont font;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        if (!seen.text.StartsWith(FromQString(hebrew)))
+            return;
+        for (QWidget *child : driver::ActiveDialog()->findChildren<QWidget *>())
+            if (child->accessibleName() == ToQString(seen.text)) {
+                shown = child->grab().toImage();
+                font = child->font();
+            }
+    };
+    ClickSuite();
+    ASSERT_FALSE(shown.isNull());
+    // The answer alone, drawn the same way, is what the left of the line shows.
+    const int width = QFontMetrics(font).horizontalAdvance(hebrew);
+    QImage alone(shown.size(), shown.format());
+    alone.fill(WidgetOf(Form1)->palette().color(QPalette::Window));
+    {
+        QPainter painter(&alone);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        QTextLayout layout(hebrew, font, &alone);
+        layout.beginLayout();
+        layout.createLine().setPosition(QPointF(0, 0));
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+    int inkAlone = 0, differing = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < width && x < alone.width(); ++x) {
+            const bool dark = qGray(alone.pixel(x, y)) < 128;
+            inkAlone += dark;
+            differing += dark != (qGray(shown.pixel(x, y)) < 128);
+        }
+    ASSERT_GT(inkAlone, 10);
+    EXPECT_LT(differing, inkAlone / 5) << "the answer on the left, the French after it";
 }
