@@ -77,7 +77,8 @@ void TForm::SetVisible(const bool &value)
 void TForm::Show()
 {
     Visible = true;
-    HandleAs<TWSForm>()->Activate();
+    if (handle)
+        HandleAs<TWSForm>()->Activate();
 }
 
 void TForm::Close()

@@ -137,12 +137,6 @@ void TQtForm::SetBounds(const TRect &bounds)
     widget->resize(bounds.Width, bounds.Height);
 }
 
-void TQtForm::SetVisible(bool visible)
-{
-    if (!visible)
-        widget->hide();
-}
-
 void TQtForm::SetCaption(const String &caption)
 {
     widget->setWindowTitle(ToQString(caption));

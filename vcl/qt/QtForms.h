@@ -15,7 +15,6 @@ public:
     ~TQtForm() override;
 
     void SetBounds(const TRect &bounds) override;
-    void SetVisible(bool visible) override;
     void SetColor(TColor color) override { SetWindowColor(widget, color); }
     void SetCaption(const String &caption) override;
     void ShowWindow() override;

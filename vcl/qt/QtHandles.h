@@ -9,8 +9,6 @@
 
 namespace vcl::qt {
 
-class TQtControl;
-
 // The control's widget, made first if it has none yet (with its window's).
 QWidget *WidgetOf(TControl *control);
 // The control's widget, or null while it has none.
