@@ -7,22 +7,27 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${1:-"$ROOT/build"}
 RC="$ROOT/app/verolune.rc"
-WINDRES=${WINDRES:-x86_64-w64-mingw32-windres}
+# The windres of the toolchain the program is built with, else the other.
+if [ -z "${WINDRES:-}" ]; then
+    WINDRES=x86_64-w64-mingw32-windres
+    command -v i686-w64-mingw32-windres >/dev/null 2>&1 && WINDRES=i686-w64-mingw32-windres
+fi
 
 fail() { echo "check-rc: FAIL: $*" >&2; exit 1; }
 
 command -v "$WINDRES" >/dev/null 2>&1 ||
-    fail "$WINDRES not found (apt-get install binutils-mingw-w64-x86-64)"
+    fail "$WINDRES not found (apt-get install binutils-mingw-w64-i686)"
 [ -f "$RC" ] || fail "$RC is missing"
 
-# windres needs a C preprocessor; the MinGW compiler is not always installed,
-# the host one does the job since the script includes no Windows header.
-if command -v x86_64-w64-mingw32-gcc >/dev/null 2>&1; then
-    PP=x86_64-w64-mingw32-gcc
-else
-    PP=cpp
+# windres needs a C preprocessor. With the MinGW compiler beside it, windres
+# finds that one itself and runs it with -E; handed the compiler through
+# --preprocessor it would run it without -E, which links instead. Without it,
+# the host's cpp does the job: the script includes no Windows header.
+PPARG=""
+if ! command -v "${WINDRES%windres}gcc" >/dev/null 2>&1; then
+    command -v cpp >/dev/null 2>&1 || fail "no C preprocessor found (neither ${WINDRES%windres}gcc nor cpp)"
+    PPARG=--preprocessor=cpp
 fi
-command -v "$PP" >/dev/null 2>&1 || fail "no C preprocessor ($PP) found"
 
 mkdir -p "$BUILD"
 TMP=$(mktemp -d "$BUILD/check-rc.XXXXXX")
@@ -30,9 +35,9 @@ trap 'rm -rf "$TMP"' EXIT INT TERM
 
 # Run from elsewhere: the icon path must resolve against the script's folder.
 cd "$TMP"
-"$WINDRES" --preprocessor="$PP" -i "$RC" -O res -o verolune.res ||
+"$WINDRES" $PPARG -i "$RC" -O res -o verolune.res ||
     fail "windres could not compile $RC to .res"
-"$WINDRES" --preprocessor="$PP" -i "$RC" -O coff -o verolune.o ||
+"$WINDRES" $PPARG -i "$RC" -O coff -o verolune.o ||
     fail "windres could not compile $RC to an object file"
 "$WINDRES" -i verolune.res -O rc -o decompiled.rc ||
     fail "windres could not read back verolune.res"
