@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds the Windows resource script with MinGW windres and reads the result
 # back, so that a broken icon or version block shows up without a Windows
-# machine.  Usage: check-rc.sh [BUILD_DIR]   (default: build/ in the source tree)
+# machine.  Usage: check-rc.sh [BUILD_DIR [VERSION]]   (default: build/ in the
+# source tree, 1.0.0.0).  The script is app/verolune.rc.in as CMake configures
+# it into BUILD_DIR/app, with the project's version.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=${1:-"$ROOT/build"}
-RC="$ROOT/app/verolune.rc"
+RC="$BUILD/app/verolune.rc"
+VERSION=${2:-1.0.0.0}
 # The windres of the toolchain the program is built with, else the other.
 if [ -z "${WINDRES:-}" ]; then
     WINDRES=x86_64-w64-mingw32-windres
@@ -17,7 +20,7 @@ fail() { echo "check-rc: FAIL: $*" >&2; exit 1; }
 
 command -v "$WINDRES" >/dev/null 2>&1 ||
     fail "$WINDRES not found (apt-get install binutils-mingw-w64-i686)"
-[ -f "$RC" ] || fail "$RC is missing"
+[ -f "$RC" ] || fail "$RC is missing (configure $BUILD with CMake first)"
 
 # windres needs a C preprocessor. With the MinGW compiler beside it, windres
 # finds that one itself and runs it with -E; handed the compiler through
@@ -33,7 +36,7 @@ mkdir -p "$BUILD"
 TMP=$(mktemp -d "$BUILD/check-rc.XXXXXX")
 trap 'rm -rf "$TMP"' EXIT INT TERM
 
-# Run from elsewhere: the icon path must resolve against the script's folder.
+# Run from elsewhere: the icon's path must not depend on where windres runs.
 cd "$TMP"
 "$WINDRES" $PPARG -i "$RC" -O res -o verolune.res ||
     fail "windres could not compile $RC to .res"
@@ -49,9 +52,10 @@ bad() { echo "check-rc: FAIL: $*" >&2; errors=$((errors + 1)); }
 grep -q '^1 VERSIONINFO' decompiled.rc ||
     bad "no VERSIONINFO resource with id 1"
 
+expected=$(echo "$VERSION" | sed 's/\./, /g')
 for field in FILEVERSION PRODUCTVERSION; do
     got=$(sed -n "s/^ *$field *//p" decompiled.rc)
-    [ "$got" = "1, 0, 0, 0" ] || bad "$field is '$got', expected '1, 0, 0, 0'"
+    [ "$got" = "$expected" ] || bad "$field is '$got', expected '$expected'"
 done
 
 got=$(sed -n 's/^ *FILETYPE *//p' decompiled.rc)
@@ -96,4 +100,4 @@ fi
 grep -q '^1 3 /\* RT_ICON \*/' decompiled.rc || bad "no RT_ICON image data"
 
 [ "$errors" -eq 0 ] || fail "$errors problem(s) in $RC"
-echo "check-rc: OK ($RC: version 1.0.0.0, fr-CA/1252, 32x32 icon)"
+echo "check-rc: OK ($RC: version $VERSION, fr-CA/1252, 32x32 icon)"
