@@ -1,0 +1,122 @@
+#include "Win32Controls.h"
+
+#include "Win32WidgetSet.h"
+
+#include <map>
+#include <tuple>
+
+namespace vcl::win32 {
+
+TWin32Window::~TWin32Window()
+{
+    if (hwnd) {
+        // Nothing may reach this object while it is half gone.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+    }
+}
+
+TWin32Window *TWin32Window::Of(HWND hwnd)
+{
+    return hwnd ? reinterpret_cast<TWin32Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+void TWin32Window::Create(DWORD exStyle, const wchar_t *className, const String &text, DWORD style,
+                          const TRect &bounds, HWND parent, int id)
+{
+    hwnd = CreateWindowExW(exStyle, className, Wide(text), style, bounds.Left, bounds.Top, bounds.Width,
+                           bounds.Height, parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr),
+                           this);
+    if (!hwnd)
+        throw Exception("the window system refused a window (error " + IntToStr(long(GetLastError())) + ")");
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+LRESULT TWin32Window::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TWin32Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TWin32Window *self = Of(hwnd);
+    if (!self && message == WM_NCCREATE) {
+        self = static_cast<TWin32Window *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        if (self) {
+            self->hwnd = hwnd;
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+    }
+    if (!self)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // An exception must not unwind through the window system's own frames.
+    try {
+        return self->Message(message, wParam, lParam);
+    } catch (...) {
+        Win32WidgetSet().Defer(std::current_exception());
+        return 0;
+    }
+}
+
+COLORREF ToColorRef(TColor color)
+{
+    switch (color) {
+    case clBtnFace:
+        return GetSysColor(COLOR_BTNFACE);
+    case clWindow:
+        return GetSysColor(COLOR_WINDOW);
+    case clWindowText:
+        return GetSysColor(COLOR_WINDOWTEXT);
+    default:
+        // Plain colours are 0x00BBGGRR, as COLORREF is.
+        return COLORREF(color) & 0xFFFFFF;
+    }
+}
+
+HBRUSH BrushOf(COLORREF color)
+{
+    static std::map<COLORREF, HBRUSH> brushes;
+    auto found = brushes.find(color);
+    if (found != brushes.end())
+        return found->second;
+    return brushes.emplace(color, CreateSolidBrush(color)).first->second;
+}
+
+HFONT FontOf(const TFont &font)
+{
+    const String face = FontFace(font.Name);
+    const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
+                                     font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
+    static std::map<decltype(key), HFONT> fonts;
+    auto found = fonts.find(key);
+    if (found != fonts.end())
+        return found->second;
+    LOGFONTW wanted{};
+    // Negative: the em height, which is what the layouts give.
+    wanted.lfHeight = -font.Height;
+    wanted.lfWeight = font.Bold() ? FW_BOLD : FW_NORMAL;
+    wanted.lfItalic = std::get<3>(key);
+    wanted.lfUnderline = std::get<4>(key);
+    wanted.lfStrikeOut = std::get<5>(key);
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wanted.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    wanted.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    wanted.lfQuality = DEFAULT_QUALITY;
+    wanted.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    const int length = std::min(face.Length(), LF_FACESIZE - 1);
+    std::copy_n(Wide(face), length, wanted.lfFaceName);
+    HFONT made = CreateFontIndirectW(&wanted);
+    if (!made)
+        made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    return fonts.emplace(key, made).first->second;
+}
+
+int NextControlId()
+{
+    static int next = 100;
+    if (next >= 0xF000)
+        next = 100;
+    return next++;
+}
+
+} // namespace vcl::win32

@@ -1,0 +1,429 @@
+#include "Win32Forms.h"
+
+#include "Win32WidgetSet.h"
+
+#include "vcl/Image.h"
+#include "vcl/Program.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vcl::win32 {
+
+namespace {
+
+// The embedded picture as an icon, made once.
+HICON EmbeddedIcon(const String &name)
+{
+    static std::map<String, HICON> icons;
+    auto known = icons.find(name);
+    if (known != icons.end())
+        return known->second;
+    HICON icon = nullptr;
+    const TEmbeddedFile *file = FindEmbeddedFile(name.ToUtf8());
+    TImage image;
+    if (file && DecodeFarbfeld(file->Bytes(), image)) {
+        BITMAPV5HEADER header{};
+        header.bV5Size = sizeof header;
+        header.bV5Width = image.Width;
+        header.bV5Height = -image.Height; // top row first
+        header.bV5Planes = 1;
+        header.bV5BitCount = 32;
+        header.bV5Compression = BI_BITFIELDS;
+        header.bV5RedMask = 0x00FF0000;
+        header.bV5GreenMask = 0x0000FF00;
+        header.bV5BlueMask = 0x000000FF;
+        header.bV5AlphaMask = 0xFF000000;
+        void *bits = nullptr;
+        HDC screen = GetDC(nullptr);
+        HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS, &bits,
+                                         nullptr, 0);
+        ReleaseDC(nullptr, screen);
+        if (color && bits) {
+            // 0xAARRGGBB is how a 32-bit DIB holds its pixels.
+            std::copy(image.Pixels.begin(), image.Pixels.end(), static_cast<std::uint32_t *>(bits));
+            HBITMAP mask = CreateBitmap(image.Width, image.Height, 1, 1, nullptr);
+            ICONINFO info{};
+            info.fIcon = TRUE;
+            info.hbmColor = color;
+            info.hbmMask = mask;
+            icon = CreateIconIndirect(&info);
+            DeleteObject(mask);
+        }
+        if (color)
+            DeleteObject(color);
+    }
+    return icons.emplace(name, icon).first->second;
+}
+
+} // namespace
+
+bool ContainerMessage(TWin32Window &self, UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
+{
+    switch (message) {
+    case WM_COMMAND:
+        // From a control; menus and accelerators (no window) are not used.
+        if (TWin32Window *child = TWin32Window::Of(reinterpret_cast<HWND>(lParam)))
+            child->Command(HIWORD(wParam));
+        result = 0;
+        return true;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (TWin32Window *child = TWin32Window::Of(reinterpret_cast<HWND>(lParam))) {
+            if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(wParam))) {
+                result = reinterpret_cast<LRESULT>(brush);
+                return true;
+            }
+        }
+        return false;
+    case WM_DRAWITEM: {
+        const auto *item = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+        if (TWin32Window *child = TWin32Window::Of(item->hwndItem)) {
+            child->DrawItem(*item);
+            result = TRUE;
+            return true;
+        }
+        return false;
+    }
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(self.Hwnd(), &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, BrushOf(self.Background()));
+        result = 1;
+        return true;
+    }
+    case WM_NEXTDLGCTL: {
+        // A multi-line edit asks its dialog to move on when Tab is pressed
+        // in it; the window's Tab order decides where.
+        if (lParam)
+            SetFocus(reinterpret_cast<HWND>(wParam));
+        else if (TWin32Form *form = TWin32Form::Of(self.Hwnd()))
+            form->MoveFocus(wParam != 0);
+        result = 0;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ------------------------------------------------------------ TWin32Form
+
+TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
+{
+    // A caption bar always, and a sizeable border; without the system menu
+    // the window system offers no caption buttons at all.
+    style = WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN;
+    const TBorderIcons &icons = form.BorderIcons();
+    if (icons.count(biSystemMenu)) {
+        style |= WS_SYSMENU;
+        if (icons.count(biMinimize))
+            style |= WS_MINIMIZEBOX;
+        if (icons.count(biMaximize))
+            style |= WS_MAXIMIZEBOX;
+    }
+    if (!form.GetEnabled())
+        style |= WS_DISABLED;
+    exStyle = WS_EX_CONTROLPARENT;
+    if (form.FormStyle() == fsStayOnTop)
+        exStyle |= WS_EX_TOPMOST;
+    const TRect &b = form.BoundsRect();
+    const SIZE outer = OuterSize(b.Width, b.Height);
+    Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
+    color = ToColorRef(form.GetColor());
+    textColor = ToColorRef(form.Font().Color);
+    if (!form.Icon().IsEmpty()) {
+        if (HICON icon = EmbeddedIcon(form.Icon())) {
+            SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+}
+
+SIZE TWin32Form::OuterSize(int clientWidth, int clientHeight) const
+{
+    RECT r{0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void TWin32Form::SetBounds(const TRect &bounds)
+{
+    // A window's bounds are its designed place, used when it is first
+    // shown, and its client size.
+    const SIZE outer = OuterSize(bounds.Width, bounds.Height);
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Form::SetVisible(bool visible)
+{
+    if (!visible)
+        ::ShowWindow(hwnd, SW_HIDE);
+}
+
+void TWin32Form::SetCaption(const String &caption)
+{
+    SetWindowTextW(hwnd, Wide(caption));
+}
+
+void TWin32Form::PlaceOnFirstShow()
+{
+    if (placed)
+        return;
+    placed = true;
+    RECT outer;
+    GetWindowRect(hwnd, &outer);
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    int left = form.GetLeft(), top = form.GetTop();
+    if (form.Position() == poScreenCenter) {
+        // The whole window, frame included, in the middle of the screen.
+        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    }
+    SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32Form::ShowWindow()
+{
+    PlaceOnFirstShow();
+    ::ShowWindow(hwnd, SW_SHOW);
+}
+
+void TWin32Form::HideWindow()
+{
+    ::ShowWindow(hwnd, SW_HIDE);
+}
+
+void TWin32Form::Minimize()
+{
+    ::ShowWindow(hwnd, SW_MINIMIZE);
+}
+
+void TWin32Form::Activate()
+{
+    SetForegroundWindow(hwnd);
+}
+
+void TWin32Form::Close()
+{
+    SendMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+void TWin32Form::SetTabOrder(const std::vector<TWSControl *> &controls)
+{
+    // Kept here rather than in the Z order, which the window system's own
+    // Tab handling follows: that order is also which control stands above
+    // another where they overlap.
+    tabOrder.clear();
+    for (TWSControl *control : controls)
+        if (auto *window = dynamic_cast<TWin32Window *>(control))
+            tabOrder.push_back(window->Hwnd());
+}
+
+TWin32Form *TWin32Form::Of(HWND hwnd)
+{
+    return dynamic_cast<TWin32Form *>(TWin32Window::Of(GetAncestor(hwnd, GA_ROOT)));
+}
+
+HWND TWin32Form::NextTab(HWND from, bool backwards) const
+{
+    const int count = int(tabOrder.size());
+    if (!count)
+        return nullptr;
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (tabOrder[std::size_t(i)] == from || IsChild(tabOrder[std::size_t(i)], from))
+            at = i;
+    for (int step = 1; step <= count; ++step) {
+        int i = at < 0 ? (backwards ? count - step : step - 1) : at + (backwards ? -step : step);
+        i = ((i % count) + count) % count;
+        HWND candidate = tabOrder[std::size_t(i)];
+        // Visible and enabled, its panels too.
+        bool usable = IsWindowVisible(candidate);
+        for (HWND h = candidate; usable && h && h != hwnd; h = GetParent(h))
+            usable = IsWindowEnabled(h) != FALSE;
+        if (usable)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void TWin32Form::MoveFocus(bool backwards)
+{
+    HWND next = NextTab(GetFocus(), backwards);
+    if (!next)
+        return;
+    ::SetFocus(next);
+    // As in dialogs, a field reached with Tab has its text selected.
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+void TWin32Form::FocusFirst()
+{
+    if (lastFocus && IsWindow(lastFocus) && IsChild(hwnd, lastFocus) && IsWindowVisible(lastFocus) &&
+        IsWindowEnabled(lastFocus)) {
+        ::SetFocus(lastFocus);
+        return;
+    }
+    if (HWND first = NextTab(nullptr, false))
+        ::SetFocus(first);
+    else
+        ::SetFocus(hwnd);
+}
+
+LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (ContainerMessage(*this, message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_CLOSE:
+        // The window system's close, or Close: the form decides.
+        if (form.CloseQuery())
+            ::ShowWindow(hwnd, SW_HIDE);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        // The limits are for the whole window with a standard frame; this
+        // window's own frame replaces that, so the client keeps its limits.
+        auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
+        const SIZE frame = OuterSize(0, 0);
+        const TSize max = form.MaxSize(), min = form.MinSize();
+        if (max.Width)
+            info->ptMaxTrackSize.x = std::max(0, max.Width - TForm::FrameWidth) + frame.cx;
+        if (max.Height)
+            info->ptMaxTrackSize.y = std::max(0, max.Height - TForm::FrameHeight) + frame.cy;
+        if (min.Width)
+            info->ptMinTrackSize.x = std::max(0, min.Width - TForm::FrameWidth) + frame.cx;
+        if (min.Height)
+            info->ptMinTrackSize.y = std::max(0, min.Height - TForm::FrameHeight) + frame.cy;
+        return 0;
+    }
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) {
+            TRect bounds = form.BoundsRect();
+            bounds.Width = LOWORD(lParam);
+            bounds.Height = HIWORD(lParam);
+            form.BoundsChanged(bounds);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The focus leaves with the window and comes back where it was, as
+        // in the platform's dialogs.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(hwnd, focus))
+                lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            FocusFirst();
+        }
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+// ------------------------------------------------------- TWin32ScrollBox
+
+TWin32ScrollBox::TWin32ScrollBox(TScrollBox &box, TWSWinControl &parent) : TWin32Handle(box), box(box)
+{
+    // Tab goes down into it; a sunken border unless the layout says none.
+    CreateChild(WS_EX_CONTROLPARENT | (box.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0), BoxClass, {},
+                WS_CLIPCHILDREN, parent);
+    UpdateRanges();
+}
+
+void TWin32ScrollBox::SetBounds(const TRect &bounds)
+{
+    TWin32Handle::SetBounds(bounds);
+    UpdateRanges();
+}
+
+void TWin32ScrollBox::UpdateRanges()
+{
+    // Showing one bar takes room from the other's way: settle twice.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        info.nMin = 0;
+        info.nMax = std::max(0, box.HorzRange() - 1);
+        info.nPage = UINT(client.right);
+        SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+        info.nMax = std::max(0, box.VertRange() - 1);
+        info.nPage = UINT(client.bottom);
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
+}
+
+void TWin32ScrollBox::Scroll(int bar, WORD request)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(hwnd, bar, &info);
+    int position = info.nPos;
+    const int line = 8, page = std::max<int>(line, int(info.nPage));
+    switch (request) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = info.nMin;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        break;
+    }
+    position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
+    if (position == info.nPos)
+        return;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(hwnd, bar, &info, TRUE);
+    LONG &at = bar == SB_HORZ ? offset.x : offset.y;
+    const int moved = at - position;
+    at = position;
+    ScrollWindowEx(hwnd, bar == SB_HORZ ? moved : 0, bar == SB_VERT ? moved : 0, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+}
+
+LRESULT TWin32ScrollBox::Message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (ContainerMessage(*this, message, wParam, lParam, result))
+        return result;
+    switch (message) {
+    case WM_HSCROLL:
+        Scroll(SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_VSCROLL:
+        Scroll(SB_VERT, LOWORD(wParam));
+        return 0;
+    case WM_SIZE:
+        UpdateRanges();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace vcl::win32

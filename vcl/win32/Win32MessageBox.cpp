@@ -1,0 +1,333 @@
+#include "Win32MessageBox.h"
+
+#include "Win32Controls.h"
+#include "Win32Handles.h"
+#include "Win32Text.h"
+#include "Win32WidgetSet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <vector>
+
+namespace vcl::win32 {
+
+namespace {
+
+constexpr int iconId = 20;
+
+LPCWSTR SystemIcon(TMessageIcon icon)
+{
+    switch (icon) {
+    case TMessageIcon::Warning:
+        return IDI_WARNING;
+    case TMessageIcon::Information:
+        return IDI_INFORMATION;
+    case TMessageIcon::Error:
+        return IDI_ERROR;
+    case TMessageIcon::Question:
+        return IDI_QUESTION;
+    case TMessageIcon::None:
+        break;
+    }
+    return nullptr;
+}
+
+// The text, broken once; only the lines in view are drawn, so a megabyte
+// costs no more to show than a sentence. Scrolls when the dialog says so.
+class MessageText : public TWin32Window {
+public:
+    MessageText(HWND dialog, const String &text, HFONT font, int wrapWidth, const TRect &bounds, bool scrolls)
+        : lines(text, font, wrapWidth), font(font)
+    {
+        Create(0, MessageTextClass, text, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
+               MessageTextId);
+        if (scrolls) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMax = lines.LineHeight() * lines.Count() - 1;
+            info.nPage = UINT(bounds.Height);
+            SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        }
+    }
+
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd, &paint);
+            FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
+            HGDIOBJ old = SelectObject(dc, font);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            lines.Draw(dc, 0, -top, paint.rcPaint);
+            SelectObject(dc, old);
+            EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_VSCROLL:
+            ScrollTo(LOWORD(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            for (int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3; steps; steps += steps > 0 ? -1 : 1)
+                ScrollTo(steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+
+private:
+    void ScrollTo(WORD request)
+    {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        if (!GetScrollInfo(hwnd, SB_VERT, &info))
+            return;
+        int position = info.nPos;
+        const int line = lines.LineHeight(), page = std::max<int>(line, int(info.nPage) - line);
+        switch (request) {
+        case SB_LINEUP:
+            position -= line;
+            break;
+        case SB_LINEDOWN:
+            position += line;
+            break;
+        case SB_PAGEUP:
+            position -= page;
+            break;
+        case SB_PAGEDOWN:
+            position += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            position = info.nTrackPos;
+            break;
+        case SB_TOP:
+            position = 0;
+            break;
+        case SB_BOTTOM:
+            position = info.nMax;
+            break;
+        default:
+            return;
+        }
+        position = std::clamp(position, 0, std::max(0, info.nMax - int(info.nPage) + 1));
+        if (position == top)
+            return;
+        info.fMask = SIF_POS;
+        info.nPos = position;
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+        top = position;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+
+    TGdiLines lines;
+    HFONT font;
+    int top = 0;
+};
+
+class MessageWindow : public TWin32Window {
+public:
+    explicit MessageWindow(const TMessageBox &box) : box(box) {}
+
+    void Build()
+    {
+        TWin32WidgetSet &ws = Win32WidgetSet();
+        TMessageMetrics metrics;
+        metrics.PixelsPerInch = ws.ScreenPixelsPerInch();
+        metrics.Screen = ws.ScreenRect();
+        metrics.WorkArea = ws.WorkArea();
+        metrics.CaptionWidth = CaptionWidth();
+        metrics.ScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
+
+        TFont messageFont = MessageFont();
+        messageFont.Height = messageFont.ScaledHeight(metrics.PixelsPerInch);
+        HFONT font = FontOf(messageFont);
+        const int wrap = MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen);
+        {
+            const TGdiLines measured(box.Text, font, wrap);
+            metrics.Text = {measured.Width(), measured.LineHeight() * measured.Count()};
+        }
+        const TMessageLayout layout = LayOutMessageBox(box, metrics);
+
+        // A dialog frame with a caption and a close box, and nothing else.
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+        RECT outer{0, 0, layout.Client.Width, layout.Client.Height};
+        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+        // The whole window in the middle of the screen.
+        const TRect &screen = metrics.Screen;
+        const TRect frame{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
+                          height};
+        Create(exStyle, MessageBoxClass, box.Caption, style, frame, GetActiveWindow(), 0);
+        SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
+
+        if (LPCWSTR which = SystemIcon(box.Icon)) {
+            const TRect &r = layout.Icon;
+            HWND icon = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ICON, r.Left, r.Top, r.Width,
+                                        r.Height, hwnd, reinterpret_cast<HMENU>(INT_PTR(iconId)),
+                                        GetModuleHandleW(nullptr), nullptr);
+            SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, which)), 0);
+        }
+        text = std::make_unique<MessageText>(hwnd, box.Text, font, wrap, layout.Text, layout.Scrolls);
+        const TRect &b = layout.Button;
+        ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, b.Left, b.Top,
+                             b.Width, b.Height, hwnd, reinterpret_cast<HMENU>(INT_PTR(IDOK)), GetModuleHandleW(nullptr),
+                             nullptr);
+        SendMessageW(ok, WM_SETFONT, WPARAM(font), FALSE);
+    }
+
+    ~MessageWindow() override
+    {
+        // Its children go with it; the text's object first, while its window
+        // still exists.
+        text.reset();
+    }
+
+    bool done = false;
+    HWND ok = nullptr;
+
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        switch (message) {
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+                done = true;
+            return 0;
+        case WM_CLOSE:
+            done = true;
+            return 0;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_MOUSEWHEEL:
+            if (text)
+                return SendMessageW(text->Hwnd(), message, wParam, lParam);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && ok)
+                SetFocus(ok);
+            return 0;
+        case DM_GETDEFID:
+            return MAKELRESULT(IDOK, DC_HASDEFID);
+        default:
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+    }
+
+    // Keys for the dialog, before the window system's dialog handling.
+    bool Filter(MSG &message)
+    {
+        if (message.hwnd != hwnd && !IsChild(hwnd, message.hwnd))
+            return false;
+        if (message.message == WM_KEYDOWN) {
+            if (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) {
+                done = true;
+                return true;
+            }
+            if (message.wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+                Copy();
+                return true;
+            }
+        }
+        return IsDialogMessageW(hwnd, &message) != FALSE;
+    }
+
+private:
+    int CaptionWidth() const
+    {
+        NONCLIENTMETRICSW nonClient{};
+        nonClient.cbSize = sizeof nonClient;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof nonClient, &nonClient, 0))
+            return 0;
+        HFONT font = CreateFontIndirectW(&nonClient.lfCaptionFont);
+        int width = 0;
+        {
+            TMeasuringDC dc(font);
+            SIZE size{};
+            GetTextExtentPoint32W(dc.Handle(), Wide(box.Caption), box.Caption.Length(), &size);
+            width = size.cx;
+        }
+        DeleteObject(font);
+        return width;
+    }
+
+    void Copy() const
+    {
+        const String copied = CopiedText(box);
+        if (!OpenClipboard(hwnd))
+            return;
+        EmptyClipboard();
+        const std::size_t bytes = (std::size_t(copied.Length()) + 1) * sizeof(wchar_t);
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+            if (void *into = GlobalLock(memory)) {
+                std::memcpy(into, copied.Data(), bytes);
+                GlobalUnlock(memory);
+                if (!SetClipboardData(CF_UNICODETEXT, memory))
+                    GlobalFree(memory);
+            } else {
+                GlobalFree(memory);
+            }
+        }
+        CloseClipboard();
+    }
+
+    TMessageBox box;
+    std::unique_ptr<MessageText> text;
+};
+
+BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM windows)
+{
+    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd))
+        reinterpret_cast<std::vector<HWND> *>(windows)->push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+void ShowWin32MessageBox(const TMessageBox &box)
+{
+    RegisterClasses();
+    MessageWindow dialog(box);
+    dialog.Build();
+
+    // Modal: every other window of the program takes no input meanwhile.
+    std::vector<HWND> others;
+    EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&others));
+    std::erase(others, dialog.Hwnd());
+    struct Enable {
+        const std::vector<HWND> &windows;
+        ~Enable()
+        {
+            for (HWND hwnd : windows)
+                if (IsWindow(hwnd))
+                    EnableWindow(hwnd, TRUE);
+        }
+    } enableAgain{others};
+    for (HWND hwnd : others)
+        EnableWindow(hwnd, FALSE);
+
+    ShowWindow(dialog.Hwnd(), SW_SHOW);
+    SetForegroundWindow(dialog.Hwnd());
+    SetFocus(dialog.ok);
+    Win32WidgetSet().RunLoop(dialog.done, [&](MSG &message) { return dialog.Filter(message); });
+    // The windows come back before the dialog goes, so that the one it
+    // was shown over is active again.
+    for (HWND hwnd : others)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, TRUE);
+    ShowWindow(dialog.Hwnd(), SW_HIDE);
+}
+
+} // namespace vcl::win32

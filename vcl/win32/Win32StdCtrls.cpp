@@ -1,0 +1,219 @@
+#include "Win32StdCtrls.h"
+
+#include "Win32Text.h"
+
+namespace vcl::win32 {
+
+namespace {
+
+// The edit control's own procedure, under the one that takes pastes.
+WNDPROC editProcedure = nullptr;
+
+// Room for as much as memory allows; the control's default stops at 32767.
+constexpr WPARAM unlimited = 0x7FFFFFFE;
+
+String JoinLines(const std::vector<String> &lines)
+{
+    String joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            joined += "\r\n";
+        joined += lines[i];
+    }
+    return joined;
+}
+
+String ClipboardText(HWND owner)
+{
+    String text;
+    if (!OpenClipboard(owner))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
+            const SIZE_T bytes = GlobalSize(data);
+            std::size_t length = 0;
+            while (length * sizeof(wchar_t) < bytes && units[length])
+                ++length;
+            text = FromWide(units, length);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ TWin32Edit
+
+TWin32Edit::TWin32Edit(TEdit &edit, TWSWinControl &parent) : TWin32Handle(edit), edit(edit)
+{
+    setting = true;
+    CreateChild(WS_EX_CLIENTEDGE, L"EDIT", {}, ES_AUTOHSCROLL, parent);
+    SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
+    SetWindowTextW(hwnd, Wide(edit.GetText()));
+    setting = false;
+    // A paste keeps every line, joined into one; the control would keep only
+    // the first.
+    WNDPROC own = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProcedure)));
+    if (!editProcedure)
+        editProcedure = own;
+}
+
+LRESULT CALLBACK TWin32Edit::EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PASTE && !(GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY)) {
+        if (auto *self = dynamic_cast<TWin32Edit *>(Of(hwnd))) {
+            self->Paste();
+            return 0;
+        }
+    }
+    return CallWindowProcW(editProcedure, hwnd, message, wParam, lParam);
+}
+
+void TWin32Edit::Paste()
+{
+    const String pasted = SingleLine(ClipboardText(hwnd));
+    SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(pasted)));
+}
+
+void TWin32Edit::SetText(const String &text)
+{
+    setting = true;
+    SetWindowTextW(hwnd, Wide(text));
+    setting = false;
+}
+
+void TWin32Edit::Command(WORD code)
+{
+    if (code != EN_CHANGE || setting)
+        return;
+    // Any change: typing, pasting, or another program's WM_SETTEXT.
+    String text = WindowText(hwnd);
+    if (text.Contains(u'\r') || text.Contains(u'\n')) {
+        // What came in stays, on one line, with the caret where it was.
+        DWORD caret = 0;
+        SendMessageW(hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+        const int before = SingleLine(text.Mid(0, int(caret))).Length();
+        text = SingleLine(text);
+        setting = true;
+        SetWindowTextW(hwnd, Wide(text));
+        SendMessageW(hwnd, EM_SETSEL, WPARAM(before), LPARAM(before));
+        setting = false;
+    }
+    edit.TextEdited(text);
+}
+
+HBRUSH TWin32Edit::ControlColor(HDC dc)
+{
+    SetTextColor(dc, textColor);
+    SetBkColor(dc, color);
+    return BrushOf(color);
+}
+
+// ------------------------------------------------------------ TWin32Memo
+
+TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo), memo(memo)
+{
+    DWORD style = ES_MULTILINE;
+    if (memo.ReadOnly())
+        style |= ES_READONLY;
+    if (memo.Alignment() == taCenter)
+        style |= ES_CENTER;
+    else if (memo.Alignment() == taRightJustify)
+        style |= ES_RIGHT;
+    // Without word wrap, long lines run on past the edge.
+    if (!memo.WordWrap())
+        style |= ES_AUTOHSCROLL;
+    const TScrollStyle bars = memo.ScrollBars();
+    if (bars == ssHorizontal || bars == ssBoth)
+        style |= WS_HSCROLL;
+    if (bars == ssVertical || bars == ssBoth)
+        style |= WS_VSCROLL;
+    else
+        style |= ES_AUTOVSCROLL;
+    setting = true;
+    CreateChild(memo.Ctl3D() ? WS_EX_CLIENTEDGE : 0, L"EDIT", {}, style | (memo.Ctl3D() ? 0 : WS_BORDER), parent);
+    SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
+    setting = false;
+    SetLines(memo.Lines->Lines());
+}
+
+void TWin32Memo::SetLines(const std::vector<String> &lines)
+{
+    setting = true;
+    SetWindowTextW(hwnd, Wide(JoinLines(lines)));
+    setting = false;
+}
+
+void TWin32Memo::Command(WORD code)
+{
+    if (code == EN_CHANGE && !setting)
+        memo.TextEdited(WindowText(hwnd));
+}
+
+HBRUSH TWin32Memo::ControlColor(HDC dc)
+{
+    SetTextColor(dc, textColor);
+    SetBkColor(dc, color);
+    return BrushOf(color);
+}
+
+// ----------------------------------------------------------- TWin32Label
+
+TWin32Label::TWin32Label(TLabel &label, TWSWinControl &parent) : TWin32Handle(label), label(label)
+{
+    // Drawn here, so that lines break at spaces only and each reads left to
+    // right; the window's text is the caption, for whoever reads it.
+    CreateChild(0, L"STATIC", label.GetCaption(), SS_OWNERDRAW, parent);
+}
+
+void TWin32Label::SetCaption(const String &caption)
+{
+    SetWindowTextW(hwnd, Wide(caption));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void TWin32Label::DrawItem(const DRAWITEMSTRUCT &item)
+{
+    HDC dc = item.hDC;
+    // Transparent: the parent's colour shows through.
+    FillRect(dc, &item.rcItem, BrushOf(ParentBackground()));
+    HFONT font = FontOf(label.Font());
+    const TGdiLines lines(label.GetCaption(), font, label.WordWrap() ? int(item.rcItem.right - item.rcItem.left) : 0);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, IsWindowEnabled(hwnd) ? textColor : GetSysColor(COLOR_GRAYTEXT));
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, item.rcItem.left, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+    lines.Draw(dc, item.rcItem.left, item.rcItem.top, item.rcItem);
+    RestoreDC(dc, saved);
+    SelectObject(dc, old);
+}
+
+// ---------------------------------------------------------- TWin32Button
+
+TWin32Button::TWin32Button(TButton &button, TWSWinControl &parent) : TWin32Handle(button), button(button)
+{
+    CreateChild(0, L"BUTTON", button.GetCaption(), BS_PUSHBUTTON, parent);
+}
+
+void TWin32Button::SetCaption(const String &caption)
+{
+    SetWindowTextW(hwnd, Wide(caption));
+}
+
+void TWin32Button::Command(WORD code)
+{
+    if (code == BN_CLICKED)
+        button.Click();
+}
+
+HBRUSH TWin32Button::ControlColor(HDC)
+{
+    // The corners around the button are the parent's.
+    return BrushOf(ParentBackground());
+}
+
+} // namespace vcl::win32

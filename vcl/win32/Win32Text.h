@@ -1,0 +1,61 @@
+// Text broken into lines at spaces and drawn one left-to-right line at a
+// time, for labels and message boxes alike, measured with GDI.
+#pragma once
+
+#include "Win32.h"
+
+#include "vcl/TextLayout.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace vcl::win32 {
+
+class TGdiTextMeasure : public TTextMeasure {
+public:
+    // `dc` has the font selected.
+    explicit TGdiTextMeasure(HDC dc) : dc(dc) {}
+    double Width(const String &text, int start, int length) override;
+    double Advance(char32_t character) override;
+
+private:
+    HDC dc;
+    std::unordered_map<char32_t, double> advances;
+};
+
+class TGdiLines {
+public:
+    // `wrapWidth` 0 breaks only at line breaks.
+    TGdiLines(const String &text, HFONT font, int wrapWidth);
+
+    int Count() const { return int(lines.size()); }
+    int LineHeight() const { return lineHeight; }
+    // The widest line, without its trailing spaces.
+    int Width() const;
+    String Line(int index) const;
+
+    // Draws the lines that meet `clip`, the first at `top`, in the colour
+    // and font selected in `dc`.
+    void Draw(HDC dc, int left, int top, const RECT &clip) const;
+
+private:
+    String text;
+    std::vector<TTextLine> lines;
+    int lineHeight = 1;
+};
+
+// A device context for measuring, with `font` selected while it lives.
+class TMeasuringDC {
+public:
+    explicit TMeasuringDC(HFONT font);
+    ~TMeasuringDC();
+    TMeasuringDC(const TMeasuringDC &) = delete;
+    TMeasuringDC &operator=(const TMeasuringDC &) = delete;
+    HDC Handle() const { return dc; }
+
+private:
+    HDC dc;
+    HGDIOBJ old;
+};
+
+} // namespace vcl::win32

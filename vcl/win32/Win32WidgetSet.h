@@ -1,0 +1,86 @@
+// The Win32 backend's widget set.
+#pragma once
+
+#include "Win32.h"
+
+#include "vcl/WidgetSet.h"
+
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace vcl::win32 {
+
+class TWin32Timer;
+
+class TWin32WidgetSet : public TWidgetSet {
+public:
+    void Initialize() override;
+    void Finalize() override;
+    void Run() override;
+    void Quit() override;
+    void ProcessMessages() override;
+    void QueueCall(std::function<void()> call) override;
+
+    int ScreenPixelsPerInch() override;
+    TRect ScreenRect() override;
+    TRect WorkArea() override;
+
+    bool FontInstalled(const String &family) override;
+    double TextHeight(const TFont &font) override;
+    TSize TextExtent(const TFont &font, const String &text, int wrapWidth) override;
+
+    void ShowMessageBox(const TMessageBox &box) override;
+
+    std::unique_ptr<TWSForm> CreateForm(TForm &form) override;
+    std::unique_ptr<TWSScrollBox> CreateScrollBox(TScrollBox &box, TWSWinControl &parent) override;
+    std::unique_ptr<TWSEdit> CreateEdit(TEdit &edit, TWSWinControl &parent) override;
+    std::unique_ptr<TWSMemo> CreateMemo(TMemo &memo, TWSWinControl &parent) override;
+    std::unique_ptr<TWSLabel> CreateLabel(TLabel &label, TWSWinControl &parent) override;
+    std::unique_ptr<TWSButton> CreateButton(TButton &button, TWSWinControl &parent) override;
+    std::unique_ptr<TWSTimer> CreateTimer(TTimer &timer) override;
+
+    // The hidden window timers tick on and queued calls arrive at; made on
+    // first need, even before Initialize, as a toolkit's timers work then.
+    HWND Utility();
+    // The calling thread's window for timers: the hidden window on the
+    // program's thread, a message-only one on any other.
+    HWND TimerWindow();
+    // 0 when the window system refuses the timer.
+    UINT_PTR StartTimer(TWin32Timer *timer, HWND window, int milliseconds);
+    void StopTimer(HWND window, UINT_PTR id);
+
+    // A loop ends when its flag is set, by Quit or by its owner. `filter`
+    // sees each message first and returns true for those it handled.
+    void RunLoop(const bool &done, const std::function<bool(MSG &)> &filter = {});
+    // An exception a window procedure caught, carried past the window
+    // system's frames to the loop, which throws it again.
+    void Defer(std::exception_ptr error) { deferred = error; }
+    void ThrowDeferred();
+
+private:
+    LRESULT UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK UtilityProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND utility = nullptr;
+    DWORD utilityThread = 0;
+    std::deque<std::function<void()>> calls;
+    // Threads other than the program's may have timers too.
+    std::mutex timersLock;
+    std::map<UINT_PTR, TWin32Timer *> timers;
+    UINT_PTR nextTimer = 1;
+    std::vector<bool *> loops;
+    std::exception_ptr deferred;
+};
+
+TWin32WidgetSet &Win32WidgetSet();
+
+// The program's window classes, registered once.
+void RegisterClasses();
+inline constexpr wchar_t FormClass[] = L"VeroluneForm";
+inline constexpr wchar_t BoxClass[] = L"VeroluneBox";
+inline constexpr wchar_t MessageTextClass[] = L"VeroluneMessageText";
+
+} // namespace vcl::win32
