@@ -7,6 +7,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
 
+#include <memory>
 #include <thread>
 
 using namespace vcl;
@@ -61,9 +62,26 @@ TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
 
 TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
 {
+    String error;
+#ifdef _WIN32
+    // Win32 gives every thread timers, loop or not. What it refuses is a
+    // timer on a window that is gone, as a thread's windows are once it
+    // ends: this timer was made, and ran, on such a thread.
+    std::unique_ptr<TTimer> timer;
+    std::thread([&] {
+        timer = std::make_unique<TTimer>(nullptr);
+        timer->OnTimer = [](TObject *) {};
+        timer->Enabled = false;
+    }).join();
+    try {
+        timer->Enabled = true;
+    } catch (const EOutOfResources &e) {
+        error = e.Message;
+    }
+    EXPECT_FALSE(timer->Running());
+#else
     // A thread without a message loop is one where the toolkit cannot run
     // timers.
-    String error;
     std::thread([&] {
         TTimer timer(nullptr);
         timer.Enabled = false;
@@ -74,6 +92,7 @@ TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
             error = e.Message;
         }
     }).join();
+#endif
     EXPECT_EQ(error, "Not enough timers available");
 }
 
