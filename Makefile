@@ -6,7 +6,7 @@
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench soak clean
+.PHONY: all build run test windows test-windows bench soak clean
 
 all: build
 
@@ -25,6 +25,19 @@ test:
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
 	JOBS=$(JOBS) tools/sanitized-tests
+	$(MAKE) test-windows
+
+# The Windows program, cross-compiled: build-windows/verolune.exe.
+windows:
+	@tools/install-deps test
+	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build build-windows -j $(JOBS)
+
+# Its tests, and the layer's, under Wine.
+test-windows:
+	@tools/install-deps test
+	JOBS=$(JOBS) tools/windows-tests build-windows
 
 # Figures against a bare Qt program, and ten minutes of the About window.
 # The bench's headers come first, so that configuring finds them and builds
@@ -40,4 +53,4 @@ soak:
 	bench/soak $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan build-windows

@@ -39,9 +39,11 @@ LPCWSTR SystemIcon(TMessageIcon icon)
 class MessageText : public TWin32Window {
 public:
     MessageText(HWND dialog, const String &text, HFONT font, int wrapWidth, const TRect &bounds, bool scrolls)
-        : lines(text, font, wrapWidth), font(font)
+        : text(text), lines(text, font, wrapWidth), font(font)
     {
-        Create(0, MessageTextClass, text, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
+        // The text is kept here and given on WM_GETTEXT, as the system's
+        // message boxes give theirs; the window system holds no megabytes.
+        Create(0, MessageTextClass, {}, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
                MessageTextId);
         if (scrolls) {
             SCROLLINFO info{};
@@ -73,6 +75,19 @@ public:
         case WM_VSCROLL:
             ScrollTo(LOWORD(wParam));
             return 0;
+        case WM_GETTEXTLENGTH:
+            return text.Length();
+        case WM_GETTEXT: {
+            if (wParam == 0)
+                return 0;
+            const int count = std::min(text.Length(), int(wParam) - 1);
+            auto *into = reinterpret_cast<wchar_t *>(lParam);
+            std::copy_n(Wide(text), count, into);
+            into[count] = L'\0';
+            return count;
+        }
+        case WM_SETTEXT:
+            return FALSE;
         case WM_MOUSEWHEEL:
             for (int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3; steps; steps += steps > 0 ? -1 : 1)
                 ScrollTo(steps > 0 ? SB_LINEUP : SB_LINEDOWN);
@@ -128,6 +143,7 @@ private:
         InvalidateRect(hwnd, nullptr, FALSE);
     }
 
+    String text;
     TGdiLines lines;
     HFONT font;
     int top = 0;

@@ -135,15 +135,18 @@ void TWin32WidgetSet::Initialize()
     SetProcessDPIAware();
     RegisterClasses();
     if (!Utility()) {
-        const DWORD error = GetLastError();
-        wchar_t *reason = nullptr;
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<LPWSTR>(&reason), 0, nullptr);
-        String why = reason ? FromWide(reason, std::wcslen(reason)) : String("error " + IntToStr(long(error)));
-        LocalFree(reason);
-        while (!why.IsEmpty() && (why[why.Length() - 1] == u'\n' || why[why.Length() - 1] == u'\r'))
-            why = why.Mid(0, why.Length() - 1);
-        throw Exception("no window can be opened: the window system refused the first one (" + why + ")");
+        String why;
+        if (const DWORD error = GetLastError()) {
+            wchar_t *reason = nullptr;
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, error, 0, reinterpret_cast<LPWSTR>(&reason), 0, nullptr);
+            why = reason ? FromWide(reason, std::wcslen(reason)) : String("error " + IntToStr(long(error)));
+            LocalFree(reason);
+            while (!why.IsEmpty() && (why[why.Length() - 1] == u'\n' || why[why.Length() - 1] == u'\r'))
+                why = why.Mid(0, why.Length() - 1);
+            why = " (" + why + ")";
+        }
+        throw Exception("no window can be opened: the window system refused the first one" + why);
     }
 }
 

@@ -1,0 +1,506 @@
+// The driver for the Win32 backend: input goes in through SendInput, as the
+// keyboard and mouse give it, so the window system routes it (a disabled
+// window gets none); what shows is read from the windows themselves.
+#include "../Driver.h"
+
+#include "vcl/Forms.h"
+#include "vcl/StdCtrls.h"
+#include "vcl/win32/Win32Handles.h"
+#include "vcl/win32/Win32Text.h"
+
+#include <chrono>
+#include <cstring>
+#include <cwchar>
+#include <cstdio>
+
+using namespace vcl;
+using vcl::win32::ExistingWindowOf;
+using vcl::win32::FromWide;
+using vcl::win32::WindowOf;
+using vcl::win32::WindowText;
+
+namespace driver {
+
+namespace {
+
+TRect ToRect(const RECT &r)
+{
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+TRect ScreenRectOf(HWND hwnd)
+{
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return ToRect(r);
+}
+
+bool IsClass(HWND hwnd, const wchar_t *name)
+{
+    wchar_t found[64];
+    return GetClassNameW(hwnd, found, 64) && _wcsicmp(found, name) == 0;
+}
+
+// Handles what is waiting, input included, so that what was sent has been
+// acted on when a driver call returns.
+void Settle()
+{
+    for (int round = 0; round < 3; ++round) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(int(message.wParam));
+                return;
+            }
+            vcl::win32::HandleMessage(message);
+        }
+        if (round < 2)
+            Sleep(1);
+    }
+}
+
+void Send(std::initializer_list<INPUT> inputs)
+{
+    std::vector<INPUT> list(inputs);
+    SendInput(UINT(list.size()), list.data(), sizeof(INPUT));
+}
+
+INPUT KeyInput(WORD vk, bool up, bool extended = false)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+void Tap(WORD vk, bool extended = false)
+{
+    Send({KeyInput(vk, false, extended), KeyInput(vk, true, extended)});
+}
+
+void Chord(WORD modifier, WORD vk)
+{
+    Send({KeyInput(modifier, false), KeyInput(vk, false), KeyInput(vk, true), KeyInput(modifier, true)});
+}
+
+// The keyboard goes to the window that has the focus; the window system
+// refuses it to a window that is disabled or inside a disabled one.
+void FocusForKeys(HWND hwnd)
+{
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (IsWindowEnabled(root) && GetForegroundWindow() != root)
+        SetForegroundWindow(root);
+    SetFocus(hwnd);
+}
+
+void ClickAt(const TRect &r)
+{
+    // The move goes with the button presses, in the same stream of input.
+    const int x = r.Left + r.Width / 2, y = r.Top + r.Height / 2;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{}, down{}, up{};
+    move.type = down.type = up.type = INPUT_MOUSE;
+    move.mi.dx = LONG((x * 65536LL + width / 2) / width);
+    move.mi.dy = LONG((y * 65536LL + height / 2) / height);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    Send({move, down, up});
+}
+
+void SetClipboardText(const String &text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    const std::size_t bytes = (std::size_t(text.Length()) + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.Data(), bytes);
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found)
+{
+    if (IsClass(hwnd, vcl::win32::MessageBoxClass) && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND *>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The message box that shows, or null.
+HWND ActiveDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+String IconNameOf(HWND dialog)
+{
+    struct Known {
+        LPCWSTR id;
+        const char *name;
+    };
+    const Known known[] = {{IDI_WARNING, "Warning"},
+                           {IDI_INFORMATION, "Information"},
+                           {IDI_ERROR, "Error"},
+                           {IDI_QUESTION, "Question"}};
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsClass(child, L"Static") || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            continue;
+        const auto shown = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+        for (const Known &k : known)
+            if (shown && shown == LoadIconW(nullptr, k.id))
+                return k.name;
+        return "unknown";
+    }
+    return {};
+}
+
+HWND ButtonCalled(HWND dialog, const String &caption)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsClass(child, L"Button") && WindowText(child) == caption)
+            return child;
+    return nullptr;
+}
+
+constexpr wchar_t handledMark[] = L"VeroluneTestHandled";
+
+} // namespace
+
+struct DialogAnswerer::Impl {
+    DialogAnswerer *owner;
+    std::function<Dismiss(int)> how;
+    UINT_PTR timer = 0;
+
+    static inline Impl *current = nullptr;
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (current)
+            current->Poll();
+    }
+
+    void Poll()
+    {
+        HWND dialog = ActiveDialog();
+        if (!dialog)
+            return;
+        if (GetPropW(dialog, handledMark)) {
+            // Under Wine a click can be lost while a window manager is
+            // still taking a new window in; a person would click again.
+            if (dialog == dismissed && GetTickCount() - dismissedAt > 1000) {
+                std::fprintf(stderr, "driver: \"%s\" still shows a second after it was dismissed; once more\n",
+                             WindowText(dialog).ToUtf8().c_str());
+                dismissedAt = GetTickCount();
+                Dismiss(dialog, lastWay);
+            }
+            return;
+        }
+        // As a person would: once it has been on the screen, drawn, a
+        // moment.
+        HWND ok = ButtonCalled(dialog, "OK");
+        if (GetUpdateRect(dialog, nullptr, FALSE) || (ok && GetUpdateRect(ok, nullptr, FALSE)))
+            return;
+        if (dialog != seenFirst) {
+            seenFirst = dialog;
+            seenAt = GetTickCount();
+        }
+        if (GetTickCount() - seenAt < 100)
+            return;
+        SetPropW(dialog, handledMark, HANDLE(1));
+        SeenDialog entry;
+        entry.caption = WindowText(dialog);
+        HWND text = GetDlgItem(dialog, vcl::win32::MessageTextId);
+        entry.text = WindowText(text);
+        entry.icon = IconNameOf(dialog);
+        entry.frame = ScreenRectOf(dialog);
+        entry.scrolls = (GetWindowLongW(text, GWL_STYLE) & WS_VSCROLL) != 0;
+        if (ok)
+            entry.okButton = ScreenRectOf(ok);
+        if (owner->onShown)
+            owner->onShown(entry);
+        const driver::Dismiss way = how(int(owner->seen.size()));
+        owner->seen.push_back(entry);
+        dismissed = dialog;
+        dismissedAt = GetTickCount();
+        lastWay = way;
+        Dismiss(dialog, way);
+    }
+
+    HWND seenFirst = nullptr;
+    DWORD seenAt = 0;
+    HWND dismissed = nullptr;
+    DWORD dismissedAt = 0;
+    driver::Dismiss lastWay = driver::Dismiss::Ok;
+
+    void Dismiss(HWND dialog, driver::Dismiss way)
+    {
+        HWND ok = ButtonCalled(dialog, "OK");
+        switch (way) {
+        case driver::Dismiss::Ok:
+            if (ok)
+                ClickAt(ScreenRectOf(ok));
+            break;
+        case driver::Dismiss::Enter:
+            FocusForKeys(ok ? ok : dialog);
+            Tap(VK_RETURN);
+            break;
+        case driver::Dismiss::Escape:
+            FocusForKeys(ok ? ok : dialog);
+            Tap(VK_ESCAPE);
+            break;
+        case driver::Dismiss::CloseBox:
+            // What the close box and Alt+F4 send.
+            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        }
+    }
+};
+
+DialogAnswerer::DialogAnswerer(std::function<Dismiss(int)> how) : impl(std::make_unique<Impl>())
+{
+    impl->owner = this;
+    impl->how = std::move(how);
+    Impl::current = impl.get();
+    // A thread timer: it ticks inside whichever loop runs, the dialog's too.
+    impl->timer = SetTimer(nullptr, 0, 2, Impl::Tick);
+}
+
+DialogAnswerer::~DialogAnswerer()
+{
+    KillTimer(nullptr, impl->timer);
+    if (Impl::current == impl.get())
+        Impl::current = nullptr;
+}
+
+void Click(TControl *control)
+{
+    HWND hwnd = WindowOf(control);
+    ClickAt(ScreenRectOf(hwnd));
+    Settle();
+}
+
+void PressKey(TControl *control, Key key)
+{
+    FocusForKeys(WindowOf(control));
+    switch (key) {
+    case Key::Return:
+        Tap(VK_RETURN);
+        break;
+    case Key::KeypadEnter:
+        Tap(VK_RETURN, true);
+        break;
+    case Key::Escape:
+        Tap(VK_ESCAPE);
+        break;
+    case Key::Space:
+        Tap(VK_SPACE);
+        break;
+    case Key::Tab:
+        Tap(VK_TAB);
+        break;
+    case Key::CtrlC:
+        Chord(VK_CONTROL, 'C');
+        break;
+    }
+    Settle();
+}
+
+void TypeText(TControl *control, const String &text)
+{
+    FocusForKeys(WindowOf(control));
+    // Each UTF-16 unit as the character it is, whatever the keyboard layout.
+    std::vector<INPUT> inputs;
+    for (char16_t unit : text.Units()) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = unit;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(input);
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    Settle();
+}
+
+void Paste(TControl *control, const String &text)
+{
+    SetClipboardText(text);
+    FocusForKeys(WindowOf(control));
+    Chord(VK_CONTROL, 'V');
+    Settle();
+}
+
+void CopyDialog()
+{
+    if (HWND dialog = ActiveDialog()) {
+        HWND focus = GetFocus();
+        FocusForKeys(focus && IsChild(dialog, focus) ? focus : dialog);
+        Chord(VK_CONTROL, 'C');
+    }
+}
+
+String ClipboardText()
+{
+    // The copy is made once the keys reach the dialog.
+    Settle();
+    String text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
+            text = FromWide(units, std::wcslen(units));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+void CloseLikeWindowManager(TForm *form)
+{
+    PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle();
+}
+
+bool WaitFor(const std::function<bool()> &condition, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Settle();
+    }
+    return true;
+}
+
+void Wait(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Settle();
+    }
+}
+
+bool Shows(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    return hwnd && IsWindowVisible(hwnd);
+}
+
+bool Focused(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    return hwnd && GetFocus() == hwnd;
+}
+
+TRect Bounds(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    if (!hwnd)
+        return {};
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT *>(&r), 2);
+    return ToRect(r);
+}
+
+TRect Frame(const TForm *form)
+{
+    HWND hwnd = ExistingWindowOf(form);
+    return hwnd ? ScreenRectOf(hwnd) : TRect{};
+}
+
+TSize ClientSize(const TForm *form)
+{
+    HWND hwnd = ExistingWindowOf(form);
+    RECT r{};
+    if (hwnd)
+        GetClientRect(hwnd, &r);
+    return {r.right, r.bottom};
+}
+
+String Caption(const TForm *form)
+{
+    HWND hwnd = ExistingWindowOf(form);
+    return hwnd ? WindowText(hwnd) : String();
+}
+
+bool StaysOnTop(const TForm *form)
+{
+    HWND hwnd = ExistingWindowOf(form);
+    return hwnd && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+bool HasCaptionButtons(const TForm *form)
+{
+    // The system menu brings the close box; the others need it.
+    HWND hwnd = ExistingWindowOf(form);
+    return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_SYSMENU);
+}
+
+std::vector<String> Lines(const TLabel *label)
+{
+    HWND hwnd = ExistingWindowOf(label);
+    if (!hwnd)
+        return {};
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    const vcl::win32::TGdiLines lines(WindowText(hwnd), font, label->WordWrap() ? int(client.right) : 0);
+    std::vector<String> shown;
+    for (int i = 0; i < lines.Count(); ++i)
+        shown.push_back(lines.Line(i));
+    return shown;
+}
+
+int LineHeight(const TLabel *label)
+{
+    HWND hwnd = ExistingWindowOf(label);
+    if (!hwnd)
+        return 0;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    return vcl::win32::TGdiLines(" ", font, 0).LineHeight();
+}
+
+TRect Screen()
+{
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+TRect WorkArea()
+{
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return ToRect(area);
+}
+
+struct Watch::Impl {
+    HWND hwnd = nullptr;
+};
+
+Watch::Watch(const TControl *control) : impl(std::make_unique<Impl>())
+{
+    impl->hwnd = ExistingWindowOf(control);
+}
+
+Watch::~Watch() = default;
+
+bool Watch::Alive() const
+{
+    return impl->hwnd && IsWindow(impl->hwnd);
+}
+
+} // namespace driver
