@@ -88,6 +88,8 @@ public:
         }
         case WM_SETTEXT:
             return FALSE;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(font);
         case WM_MOUSEWHEEL:
             for (int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3; steps; steps += steps > 0 ? -1 : 1)
                 ScrollTo(steps > 0 ? SB_LINEUP : SB_LINEDOWN);

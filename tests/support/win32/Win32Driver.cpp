@@ -226,6 +226,14 @@ struct DialogAnswerer::Impl {
         entry.scrolls = (GetWindowLongW(text, GWL_STYLE) & WS_VSCROLL) != 0;
         if (ok)
             entry.okButton = ScreenRectOf(ok);
+        {
+            RECT client{};
+            GetClientRect(text, &client);
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+            const vcl::win32::TGdiLines lines(entry.text, font, int(client.right));
+            for (int i = 0; i < lines.Count(); ++i)
+                entry.lines.push_back(lines.Line(i));
+        }
         if (owner->onShown)
             owner->onShown(entry);
         const driver::Dismiss way = how(int(owner->seen.size()));
@@ -373,6 +381,16 @@ void CloseLikeWindowManager(TForm *form)
     Settle();
 }
 
+void Activate(TForm *form)
+{
+    // A click on the window's own background, clear of its controls.
+    HWND hwnd = WindowOf(form);
+    POINT corner{1, 1};
+    ClientToScreen(hwnd, &corner);
+    ClickAt({corner.x, corner.y, 2, 2});
+    Settle();
+}
+
 bool WaitFor(const std::function<bool()> &condition, int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -404,6 +422,24 @@ bool Focused(const TControl *control)
 {
     HWND hwnd = ExistingWindowOf(control);
     return hwnd && GetFocus() == hwnd;
+}
+
+bool Active(const TForm *form)
+{
+    HWND hwnd = ExistingWindowOf(form);
+    return hwnd && GetActiveWindow() == hwnd;
+}
+
+String Text(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    if (!hwnd)
+        return {};
+    // Lines as the layer joins them.
+    std::u16string text = WindowText(hwnd).Units();
+    for (std::size_t at; (at = text.find(u"\r\n")) != std::u16string::npos;)
+        text.erase(at, 1);
+    return String(std::move(text));
 }
 
 TRect Bounds(const TControl *control)
