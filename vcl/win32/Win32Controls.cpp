@@ -111,6 +111,23 @@ HFONT FontOf(const TFont &font)
     return fonts.emplace(key, made).first->second;
 }
 
+namespace {
+HICON programIcon = nullptr;
+} // namespace
+
+HICON ProgramIcon()
+{
+    if (!programIcon)
+        programIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    return programIcon;
+}
+
+void SetProgramIcon(HICON icon)
+{
+    if (!programIcon)
+        programIcon = icon;
+}
+
 int NextControlId()
 {
     static int next = 100;

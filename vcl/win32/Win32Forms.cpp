@@ -133,11 +133,14 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
     Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
-    if (!form.Icon().IsEmpty()) {
-        if (HICON icon = EmbeddedIcon(form.Icon())) {
-            SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        }
+    HICON icon = form.Icon().IsEmpty() ? nullptr : EmbeddedIcon(form.Icon());
+    if (icon)
+        SetProgramIcon(icon);
+    else
+        icon = ProgramIcon();
+    if (icon) {
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
 }
 
