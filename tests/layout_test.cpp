@@ -216,4 +216,20 @@ TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
     QTest::keyClick(big, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Form1->Edit4->Text().Length(), megabyte.size());
     EXPECT_TRUE(Form1->Edit4->Text() == megabyte);
+
+    // Whatever units a text starts with, byte-order marks included, they go
+    // to the field and from it to the messages as they are.
+    for (char16_t mark : {u'\uFEFF', u'\uFFFE'}) {
+        const String marked(std::u16string{mark, u'Z', u'o', u'\u00EB'});
+        Form1->Edit5->Text = marked;
+        EXPECT_EQ(static_cast<QLineEdit *>(WidgetOf(Form1->Edit5))->text(),
+                  QString(QChar(mark)) + QString::fromUtf8("Zoë"));
+        for (int n = 1; n <= 11; ++n)
+            if (n != 5)
+                Field(n)->Text = "x";
+        DialogAnswerer answerer;
+        ClickSuite();
+        ASSERT_EQ(answerer.seen.size(), 14u);
+        EXPECT_EQ(answerer.seen[7].text, marked + " est une personne qui vous connait très bien!");
+    }
 }

@@ -127,9 +127,10 @@ void TForm::ScaleToScreen()
     if (ppi == designPixelsPerInch)
         return;
     // Fonts follow the density itself; sizes follow the window font's text
-    // height, measured in whatever face is installed, so the design density
-    // gives exactly the designed height.
-    const double designed = WidgetSet().TextHeight(font);
+    // height against its designed one. The layout gives that height for its
+    // own face; a stand-in's is measured at the design size, so that the
+    // design density still scales by exactly one.
+    const double designed = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
     ScaleFont(ppi, designPixelsPerInch);
     const double scaled = WidgetSet().TextHeight(font);
     const int multiplier = int(std::lround(designTextHeight * scaled / designed));

@@ -11,7 +11,9 @@ namespace vcl::qt {
 
 inline QString ToQString(const String &text)
 {
-    return QString::fromUtf16(text.Data(), text.Length());
+    // Unit for unit: fromUtf16 would take a leading U+FEFF or U+FFFE for a
+    // byte-order mark, and drop it or swap every unit after it.
+    return QString(reinterpret_cast<const QChar *>(text.Data()), text.Length());
 }
 
 inline String FromQString(const QString &text)
