@@ -1,5 +1,6 @@
 #include "QtStdCtrls.h"
 
+#include "QtAnnouncement.h"
 #include "QtText.h"
 
 #include <QInputMethodEvent>
@@ -173,6 +174,9 @@ TQtMemo::TQtMemo(TMemo &memo, TWSWinControl &parent) : TQtHandle(memo, new MemoW
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     SetLines(memo.Lines->Lines());
+    // The program rewrites a box while the user is elsewhere, typing or on
+    // a button: a screen reader hears it through this.
+    announcement = new TQtAnnouncement(text, text->toPlainText());
     QObject::connect(text, &QTextEdit::textChanged, text, [this] {
         if (!setting)
             this->memo.TextEdited(FromQString(Edit()->toPlainText()));
@@ -204,6 +208,8 @@ void TQtMemo::SetLines(const std::vector<String> &lines)
         cursor.mergeBlockFormat(format);
     }
     setting = false;
+    if (announcement)
+        announcement->Say(joined);
 }
 
 // ----------------------------------------------------------------- TQtLabel

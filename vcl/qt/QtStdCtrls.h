@@ -12,6 +12,8 @@ class QTextEdit;
 
 namespace vcl::qt {
 
+class TQtAnnouncement;
+
 class TQtEdit : public TQtHandle<TWSEdit> {
 public:
     TQtEdit(TEdit &edit, TWSWinControl &parent);
@@ -35,6 +37,7 @@ private:
     QTextEdit *Edit() const;
     TMemo &memo;
     bool setting = false;
+    TQtAnnouncement *announcement = nullptr; // a child of the memo's widget
 };
 
 class TQtLabel : public TQtHandle<TWSLabel> {
