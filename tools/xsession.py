@@ -32,7 +32,8 @@ STARTING = 45
 AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The Debian packages behind the commands a session runs.
 COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "dbus-daemon": "dbus",
-            "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core"}
+            "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core", "orca": "orca",
+            "speech-dispatcher": "speech-dispatcher"}
 
 
 class Failure(Exception):

@@ -24,6 +24,17 @@ from xsession import STARTING, Failure  # noqa: E402,F401
 
 SCREEN = (1024, 768)
 
+# The speech server's synthesizer for the tests: printf, appending each piece
+# of text it is given to SPOKEN, UTF-8 in and out, in long pieces. The text
+# comes as $DATA with its quotes escaped.
+WRITER = r"""GenericExecuteSynth "printf '%s\\n' \'$DATA\' >> SPOKEN"
+GenericMaxChunkLength 100000
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "fr" "fr" "utf-8"
+AddVoice "en" "MALE1" "en"
+AddVoice "fr" "MALE1" "fr"
+"""
+
 
 def expect(condition, expected, seen):
     if not condition:
@@ -45,6 +56,8 @@ class Session(xsession.Session):
         self.app = None
         self.pumping = False
         self.heard = []  # accessibility events, see listen()
+        self.notifications = []  # see listen_to_notifications()
+        self.speech = None  # see start_screen_reader()
         self.shot_number = 0
 
     # ----------------------------------------------------------- start, end
@@ -79,8 +92,46 @@ class Session(xsession.Session):
         self.program_process = self.start_process("verolune", [self.program], env=env)
         return self.program_process
 
+    def start_screen_reader(self):
+        """Orca, speaking through a speech server of the session's own whose
+        synthesizer writes down what it is given (spoken()), with no sound
+        device. Returns once Orca has said it is on."""
+        speech = self.speech = os.path.join(self.dir, "speech")
+        os.makedirs(os.path.join(speech, "modules"))
+        with open(os.path.join(speech, "speechd.conf"), "w") as conf:
+            conf.write(f'LogDir "{speech}"\nAudioOutputMethod "libao"\n'
+                       'AddModule "writer" "sd_generic" "writer.conf"\nDefaultModule writer\n')
+        with open(os.path.join(speech, "modules", "writer.conf"), "w") as conf:
+            conf.write(WRITER.replace("SPOKEN", os.path.join(speech, "spoken.txt")))
+        # The speech server opens a sound device even for this synthesizer:
+        # libao's null one.
+        with open(os.path.join(self.env["HOME"], ".libao"), "w") as conf:
+            conf.write("default_driver=null\n")
+        socket = os.path.join(speech, "socket")
+        self.start_process("speech-dispatcher", ["speech-dispatcher", "--run-single", "--timeout", "0",
+                                                 "--config-dir", speech, "--communication-method", "unix_socket",
+                                                 "--socket-path", socket])
+        self.wait_for("the speech server's socket", lambda: os.path.exists(socket), STARTING)
+        # What Orca did and why, for when a scenario fails: see dump_logs.
+        self.orca_debug = os.path.join(self.dir, "orca-debug.log")
+        self.start_process("orca", ["orca", "--debug-file", self.orca_debug],
+                           env=dict(self.env, SPEECHD_ADDRESS=f"unix_socket:{socket}", GSETTINGS_BACKEND="memory"))
+        self.wait_for("Orca to say 'Screen reader on'", lambda: "Screen reader on" in self.spoken(), STARTING)
+
+    def spoken(self):
+        """All the screen reader has spoken so far, its white space made single spaces."""
+        try:
+            with open(os.path.join(self.speech, "spoken.txt"), errors="replace") as said:
+                return " ".join(said.read().split())
+        except FileNotFoundError:
+            return ""
+
     def dump_logs(self):
         super().dump_logs()
+        if self.speech:
+            with open(self.orca_debug, errors="replace") as debug:
+                said = [line.rstrip() for line in debug if "SPEECH OUTPUT" in line]
+            print("--- what Orca spoke ---\n" + "\n".join(said[-40:]), file=sys.stderr)
         print("--- windows mapped and unmapped, in order ---", file=sys.stderr)
         for what, window, name in self.seen:
             print(f"{what} 0x{window:x} {name}", file=sys.stderr)
@@ -265,6 +316,30 @@ class Session(xsession.Session):
                 pass  # its object is gone already, as a closed dialog's are
 
         pyatspi.Registry.registerEventListener(heard, *kinds)
+
+    def listen_to_notifications(self):
+        """Notes in self.notifications, as (name, words), each notification
+        that shows: the event a screen reader speaks, away from the focus,
+        with the notification's name and the labels inside it (Orca:
+        object:state-changed:showing of a notification)."""
+        pyatspi = self.atspi()
+
+        def heard(event):
+            try:
+                if event.detail1 and event.source.getRoleName() == "notification":
+                    words = [c.name for c in descendants(event.source) if c.getRoleName() == "label"]
+                    self.notifications.append((event.source.name, " ".join(words)))
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+
+    def focused(self, root):
+        """The descendants of `root` with the keyboard focus, as (role, name):
+        one, but two for a moment while it moves. A text box's inner pane
+        says it is focused too, but not focusable."""
+        return [(a.getRoleName(), a.name) for a in descendants(root)
+                if has_state(a, "focused") and has_state(a, "focusable")]
 
     def window_accessible(self, roles, name, timeout=20):
         """The program's showing top-level window named `name`, of one of `roles`."""

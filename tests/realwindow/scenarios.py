@@ -242,6 +242,7 @@ def typical(s):
 def accessibility(s):
     """The whole game played as a screen reader user: names, texts, events, actions."""
     s.listen("object:text-changed")
+    s.listen_to_notifications()
     s.start_program()
     notice_window = s.wait_mapped(NOTICE.caption)
     notice = s.window_accessible(("alert",), NOTICE.caption)
@@ -268,11 +269,14 @@ def accessibility(s):
     expect(text_of(box) == INSTRUCTIONS[0][1], "the first instruction", text_of(box))
 
     suite = named(form, "push button", "-V- Suite -V-")
-    for filled, text in INSTRUCTIONS[1:]:
+    for stage, (filled, text) in enumerate(INSTRUCTIONS[1:], 1):
         give_answers(s, fields, filled)
         press(suite)
         await_announced(s, text, f"'{text[:30]}…'")
         expect(text_of(box) == text, "the instruction box to read what it announced", text_of(box))
+        s.wait_for(f"notification {stage}", lambda: len(s.notifications) >= stage)
+        expect(s.notifications == [("Consignes", t) for _, t in INSTRUCTIONS[1:stage + 1]],
+               "a notification from the instruction box with each new instruction", s.notifications)
 
     give_answers(s, fields, LAST_FIELDS)
     press(suite)
@@ -295,6 +299,76 @@ def accessibility(s):
     s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
     press(ciao)
     await_exit_zero(s, "Ciao! was pressed through the accessibility interface")
+
+
+# (fields filled, how Suite is then pressed, the instruction heard, if any).
+# Four fields at once pass two stages in one press, which rewrites the box
+# twice, each time cleared and then written: the furthest instruction is
+# heard, once. A press that changes nothing is not heard again.
+HEARD = [
+    ((1, 2, 3, 7), "click", INSTRUCTIONS[2][1]),
+    ((), "space", None),
+    ((4, 5, 6), "click", INSTRUCTIONS[3][1]),
+]
+
+
+def tab_cycle(s, window, form, first):
+    """The controls Tab visits from `first` round to it, as (role, name)."""
+    def moved():
+        now = s.focused(form)
+        return now[0] if len(now) == 1 and (not cycle or now[0] != cycle[-1]) else None
+
+    cycle = []
+    # Not by a click: the pointer may stand there already, and xdotool
+    # would wait for it to move.
+    first.queryComponent().grabFocus()
+    cycle.append(s.wait_for(f"'{first.name}' to take the focus", moved, 10))
+    while len(cycle) < 30:
+        s.key(window, "Tab")
+        now = s.wait_for(f"Tab to move the focus on from {cycle[-1]}", moved, 10)
+        if now == cycle[0]:
+            return cycle
+        cycle.append(now)
+    raise Failure(f"expected Tab to come back to '{first.name}'; it went {cycle}")
+
+
+def screen_reader(s):
+    """Orca speaks each new instruction while the keyboard stays on Suite; Tab still goes where it went."""
+    s.listen_to_notifications()
+    s.start_screen_reader()
+    window = start_to_test_window(s)
+    form, fields = test_window_parts(s)
+    box, suite = instruction_box(form), named(form, "push button", "-V- Suite -V-")
+    order = tab_cycle(s, window, form, fields[1])
+
+    expected = []
+    for filled, how, text in HEARD:
+        type_answers(s, fields, filled)
+        before = s.spoken()
+        if how == "click":
+            s.click(*centre(suite))
+        else:
+            s.key(window, how)
+        if text is None:
+            continue
+        await_instruction(s, box, text, f"'{text[:30]}…'")
+        expected.append(("Consignes", text))
+        s.wait_for(f"{len(expected)} notifications", lambda: len(s.notifications) >= len(expected), 20)
+        expect(s.notifications == expected, "one notification from 'Consignes' with its words per new instruction",
+               s.notifications)
+        words = " ".join(text.split())
+        try:
+            s.wait_for("Orca to speak the new instruction", lambda: words in s.spoken()[len(before):], 20)
+        except Failure:
+            raise Failure(f"expected Orca to speak '{words}'; it said '{s.spoken()[len(before):]}'")
+        expect(s.focused(form) == [("push button", "-V- Suite -V-")] and s.active_window() == window,
+               "the keyboard focus still on Suite in the active test window",
+               f"{s.focused(form)} in 0x{s.active_window():x}")
+        s.screenshot(f"heard-{len(expected)}")
+
+    again = tab_cycle(s, window, form, fields[1])
+    expect(again == order, f"Tab to go round as before, {order}", again)
+    expect(s.notifications == expected, "no other notification", s.notifications)
 
 
 def close_main(s):
@@ -381,6 +455,7 @@ SCENARIOS = {
     "close-main": close_main,
     **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
     "hints": hints,
+    "screen-reader": screen_reader,
 }
 
 
