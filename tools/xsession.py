@@ -1,9 +1,10 @@
 """A private X session for the tests and the benchmarks.
 
 Xvfb on a display number it picks itself (-displayfd: two servers on one
-number strand each other), openbox as window manager, a D-Bus session bus of
-its own so the program never reaches another one (nor starts one through
-dbus-launch that outlives it), and where asked the accessibility bus.
+number strand each other), a window manager (openbox, or where asked xfwm4),
+a D-Bus session bus of its own so the program never reaches another one (nor
+starts one through dbus-launch that outlives it), and where asked the
+accessibility bus.
 
 Every process started here leads its own process group, and the kernel kills
 it should the thread that started it die (PR_SET_PDEATHSIG); closing the
@@ -31,9 +32,20 @@ import time
 STARTING = 45
 AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The Debian packages behind the commands a session runs.
-COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xprop": "x11-utils", "dbus-daemon": "dbus",
+COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x11-utils", "dbus-daemon": "dbus",
             "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core", "orca": "orca",
             "speech-dispatcher": "speech-dispatcher"}
+
+
+# The window managers a session can run, with how to start each.
+WINDOW_MANAGERS = {
+    # Honours of the Motif hints only the decorations, all or nothing, and
+    # move and resize: it keeps minimise, maximise and close on every window.
+    "openbox": ["openbox", "--sm-disable"],
+    # Honours the Motif function hints. It reads its settings through
+    # xfconfd, which the session bus starts; Xvfb has nothing to composite.
+    "xfwm4": ["xfwm4", "--compositor=off"],
+}
 
 
 class Failure(Exception):
@@ -109,15 +121,20 @@ def call(args, env, timeout=20, stdout=subprocess.PIPE, stderr=subprocess.PIPE):
 
 class Session:
     """Xvfb, and unless told otherwise openbox and a session bus; use with
-    `with`. Clients get `env`: DISPLAY, the bus, a private runtime directory
+    `with`. `window_manager` names one of WINDOW_MANAGERS, or is false for
+    none. Clients get `env`: DISPLAY, the bus, a private runtime directory
     and, with `private_home`, a home and XDG directories of their own. With
     `x` false no X server starts until start_x()."""
 
-    def __init__(self, name, screen=(1024, 768), x=True, window_manager=True, bus=True, accessibility=False,
+    def __init__(self, name, screen=(1024, 768), x=True, window_manager="openbox", bus=True, accessibility=False,
                  env=None, private_home=True):
         self.screen = screen
         self.x = x
-        self.window_manager = window_manager and x
+        self.window_manager = window_manager if x else None
+        if self.window_manager and self.window_manager not in WINDOW_MANAGERS:
+            raise ValueError(f"window_manager: one of {sorted(WINDOW_MANAGERS)}, not {window_manager!r}")
+        if self.window_manager == "xfwm4" and not bus:
+            raise ValueError("xfwm4 needs the session bus")
         self.bus = bus
         self.accessibility = accessibility
         self.dir = tempfile.mkdtemp(prefix=f"verolune-{name}-")
@@ -161,10 +178,11 @@ class Session:
         """What __enter__ starts; a session with more to start extends it."""
         if self.x:
             self.start_x()
-        if self.window_manager:
-            self.start_window_manager()
+        # The bus first, as on a desktop: a window manager may use it.
         if self.bus:
             self.start_bus()
+        if self.window_manager:
+            self.start_window_manager()
         if self.accessibility:
             self.start_accessibility()
 
@@ -205,16 +223,17 @@ class Session:
         self.env["DISPLAY"] = self.display
 
     def start_window_manager(self):
-        openbox = self.start_process("openbox", ["openbox", "--sm-disable"])
+        name = self.window_manager
+        manager = self.start_process(name, WINDOW_MANAGERS[name])
 
         def managing():
-            if openbox.poll() is not None:
-                raise Failure(f"expected openbox to keep running; it ended with {openbox.returncode}")
+            if manager.poll() is not None:
+                raise Failure(f"expected {name} to keep running; it ended with {manager.returncode}")
             done = call(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], self.env)
             # Failing, the server may still be refusing clients.
             return done.returncode == 0 and "window id" in done.stdout
 
-        self.wait_for("openbox to manage the screen", managing, STARTING)
+        self.wait_for(f"{name} to manage the screen", managing, STARTING)
 
     def start_bus(self):
         bus = self.start_process("dbus", ["dbus-daemon", "--session", "--nofork", "--print-address=1"],

@@ -42,10 +42,10 @@ def expect(condition, expected, seen):
 
 
 class Session(xsession.Session):
-    """Xvfb + openbox + the buses + the program; use with `with`."""
+    """Xvfb + a window manager (openbox unless told) + the buses + the program; use with `with`."""
 
-    def __init__(self, program, xwin, name, shots):
-        super().__init__(name, screen=SCREEN, accessibility=True)
+    def __init__(self, program, xwin, name, shots, window_manager="openbox"):
+        super().__init__(name, screen=SCREEN, window_manager=window_manager, accessibility=True)
         self.program = program
         self.xwin = xwin
         self.shots = os.path.join(shots, name)
@@ -259,14 +259,25 @@ class Session(xsession.Session):
         self.activate(window)
         self.xdotool("key", key)
 
-    def click(self, x, y):
-        self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("click", 1)
+    def click(self, x, y, times=1):
+        self.point(x, y)
+        self.xdotool("click", "--repeat", times, "--delay", 80, 1)
+
+    def point(self, x, y):
+        """Moves the pointer to x, y; `mousemove --sync` would wait for a
+        move that never comes when it is there already."""
+        at = dict(item.split(":") for item in self.run(["xdotool", "getmouselocation"]).split())
+        if (int(at["x"]), int(at["y"])) != (x, y):
+            self.xdotool("mousemove", "--sync", x, y)
 
     def close_by_window_manager(self, window):
         """What openbox's close button does: the window manager is asked to
         close the window, and sends it WM_DELETE_WINDOW."""
         self.run([self.xwin, "close", hex(window)])
+
+    def ask_maximize(self, window):
+        """What a maximise button does: the window manager is asked to maximise the window."""
+        self.run([self.xwin, "maximize", hex(window)])
 
     def send_delete(self, window):
         """WM_DELETE_WINDOW straight to the window, as any window system's close."""

@@ -449,6 +449,71 @@ def hints(s):
     check_motif(s, about, "the About window")
 
 
+# Whether each window manager honours the Motif function hints, which offer
+# the program's windows no minimise and no maximise. Openbox keeps them by
+# design.
+HONOURS_MOTIF_FUNCTIONS = {"openbox": False, "xfwm4": True}
+MINIMISE_MAXIMISE = ("_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT")
+
+
+def check_caption(s, window, what, shot):
+    """No minimise or maximise on offer where the window manager honours the
+    hints; and wherever it does not, maximising moves and grows nothing."""
+    s.screenshot(shot)
+    if HONOURS_MOTIF_FUNCTIONS[s.window_manager]:
+        allowed = s.xprop(window, "_NET_WM_ALLOWED_ACTIONS")
+        offered = [action for action in MINIMISE_MAXIMISE if action in allowed]
+        expect(not offered, f"{what} to be offered neither minimise nor maximise by {s.window_manager}", allowed)
+    before = s.geometry(window)
+    x, y, width, _ = before
+    _, _, top, _ = s.frame_extents(window)
+    for how, ask in (("a maximise request", lambda: s.ask_maximize(window)),
+                     ("a double click on its caption", lambda: s.click(x + width // 2, y - top // 2, times=2))):
+        ask()
+        s.settle()  # the window manager has done what it does; the program may still undo it
+
+        def as_before():
+            return s.geometry(window) == before and "MAXIMIZED" not in s.xprop(window, "_NET_WM_STATE")
+
+        try:
+            s.wait_for(f"{what} as it was", as_before, 10)
+        except Failure:
+            raise Failure(f"expected {what} to stay at {before}, not maximised, after {how}; it is at "
+                          f"{s.geometry(window)}, {s.xprop(window, '_NET_WM_STATE')}")
+    s.screenshot(f"{shot}-maximise-asked")
+
+
+def caption_buttons(s):
+    """Every window of the program, as this window manager frames it: centred where asked, no minimise or
+    maximise where the hints are honoured, and never moved by maximising."""
+    s.start_program()
+    notice = s.wait_mapped(NOTICE.caption)
+    expect_centred(s, notice, "the start-up notice")
+    check_caption(s, notice, "the notice", "notice")
+    s.key(notice, "Return")
+    s.wait_unmapped(notice, "the start-up notice")
+    window = s.wait_mapped(TEST_WINDOW)
+    expect_centred(s, window, "the test window")
+    check_caption(s, window, "the test window", "test-window")
+
+    form, fields = test_window_parts(s)
+    give_answers(s, fields, range(1, 12))
+    s.click(*centre(named(form, "push button", "-V- Suite -V-")))
+    for index, (caption, _, _) in enumerate(reveal(SPOKEN)):
+        dialog = s.wait_mapped(caption)
+        if index == 0:
+            expect_centred(s, dialog, "the first reveal dialog")
+            check_caption(s, dialog, "a reveal dialog", "reveal-dialog")
+        s.key(dialog, "Return")
+        s.wait_unmapped(dialog, f"dialog {index + 1}")
+
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    frame = s.frame_position(about)
+    expect(frame == ABOUT_FRAME_AT, f"the About window's frame at {ABOUT_FRAME_AT}", frame)
+    check_caption(s, about, "the About window", "about-window")
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -456,6 +521,7 @@ SCENARIOS = {
     **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
     "hints": hints,
     "screen-reader": screen_reader,
+    "caption-buttons": caption_buttons,
 }
 
 
@@ -465,6 +531,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--xwin", required=True)
     parser.add_argument("--shots", required=True)
+    parser.add_argument("--window-manager", choices=HONOURS_MOTIF_FUNCTIONS, default="openbox")
     args = parser.parse_args()
 
     def too_long(signum, frame):
@@ -474,14 +541,15 @@ def main():
     signal.signal(signal.SIGTERM, too_long)
     signal.alarm(SCENARIO_LIMIT)
     began = time.monotonic()
+    name = args.scenario if args.window_manager == "openbox" else f"{args.scenario}-{args.window_manager}"
     try:
         # One session per process: pyatspi stays on the first bus it finds.
-        with harness.Session(args.program, args.xwin, args.scenario, args.shots) as session:
+        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager) as session:
             SCENARIOS[args.scenario](session)
     except Failure as failure:
-        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        print(f"FAILED {name}: {failure}", file=sys.stderr)
         return 1
-    print(f"passed {args.scenario} in {time.monotonic() - began:.1f} s")
+    print(f"passed {name} in {time.monotonic() - began:.1f} s")
     return 0
 
 

@@ -4,6 +4,7 @@
  *                       the server did it: "map 0x400006 Information"
  *   xwin delete WINDOW  send WM_DELETE_WINDOW, as a window manager's close does
  *   xwin close WINDOW   ask the window manager to close WINDOW (_NET_CLOSE_WINDOW)
+ *   xwin maximize WINDOW  ask the window manager to maximise WINDOW (_NET_WM_STATE)
  *   xwin mark           make "xwin watch" print "mark": all it printed before
  *                       happened before this */
 #include "xw.h"
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
 {
     const int bare = argc == 2 && (strcmp(argv[1], "watch") == 0 || strcmp(argv[1], "mark") == 0);
     if (!bare && argc != 3) {
-        fprintf(stderr, "usage: xwin watch | xwin mark | xwin delete WINDOW | xwin close WINDOW\n");
+        fprintf(stderr, "usage: xwin watch | xwin mark | xwin delete|close|maximize WINDOW\n");
         return 2;
     }
     if (XwOpen("xwin") != 0)
@@ -92,6 +93,8 @@ int main(int argc, char **argv)
         error = XwDelete(window);
     else if (strcmp(argv[1], "close") == 0)
         error = XwAskClose(window);
+    else if (strcmp(argv[1], "maximize") == 0)
+        error = XwAskMaximize(window);
     else {
         fprintf(stderr, "xwin: unknown command %s\n", argv[1]);
         return 2;

@@ -92,8 +92,7 @@ char *XwTitle(xcb_window_t window)
     return NULL;
 }
 
-int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, uint32_t data0, uint32_t data1,
-                  uint32_t mask)
+int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, const uint32_t data[5], uint32_t mask)
 {
     xcb_client_message_event_t message;
     memset(&message, 0, sizeof message);
@@ -101,8 +100,7 @@ int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, uint32_t
     message.format = 32;
     message.window = about;
     message.type = type;
-    message.data.data32[0] = data0;
-    message.data.data32[1] = data1;
+    memcpy(message.data.data32, data, sizeof message.data.data32);
     xcb_generic_error_t *error =
         xcb_request_check(xwConn, xcb_send_event_checked(xwConn, 0, to, mask, (const char *)&message));
     const int code = error ? error->error_code : 0;
@@ -112,14 +110,23 @@ int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, uint32_t
 
 int XwDelete(xcb_window_t window)
 {
-    return XwSendMessage(window, window, XwAtom("WM_PROTOCOLS"), XwAtom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME,
-                         XCB_EVENT_MASK_NO_EVENT);
+    const uint32_t data[5] = {XwAtom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME};
+    return XwSendMessage(window, window, XwAtom("WM_PROTOCOLS"), data, XCB_EVENT_MASK_NO_EVENT);
 }
 
 int XwAskClose(xcb_window_t window)
 {
     /* Source 2: the request comes from a person's tool, not an application. */
-    return XwSendMessage(xwRoot, window, XwAtom("_NET_CLOSE_WINDOW"), XCB_CURRENT_TIME, 2,
+    const uint32_t data[5] = {XCB_CURRENT_TIME, 2};
+    return XwSendMessage(xwRoot, window, XwAtom("_NET_CLOSE_WINDOW"), data,
+                         XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+int XwAskMaximize(xcb_window_t window)
+{
+    /* 1: add the states; source 2, as above. */
+    const uint32_t data[5] = {1, XwAtom("_NET_WM_STATE_MAXIMIZED_VERT"), XwAtom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2};
+    return XwSendMessage(xwRoot, window, XwAtom("_NET_WM_STATE"), data,
                          XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 

@@ -53,13 +53,15 @@ char *XwTitle(xcb_window_t window);
 
 /* A 32-bit client message about `about`, sent to `to` with `mask`; 0, or the
  * X error code the server answered with. */
-int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, uint32_t data0, uint32_t data1,
-                  uint32_t mask);
+int XwSendMessage(xcb_window_t to, xcb_window_t about, xcb_atom_t type, const uint32_t data[5], uint32_t mask);
 /* WM_DELETE_WINDOW, as a window manager's close sends it. */
 int XwDelete(xcb_window_t window);
 /* _NET_CLOSE_WINDOW: asks the window manager to close the window, as a
  * person's tool would. */
 int XwAskClose(xcb_window_t window);
+/* _NET_WM_STATE: asks the window manager to maximise the window both ways,
+ * as its maximise button or a double click on the caption would. */
+int XwAskMaximize(xcb_window_t window);
 
 enum { XwWithOverrideRedirect = 1 };
 /* Sees every window created on the root from now on (override-redirect ones

@@ -22,6 +22,12 @@ namespace {
 // The window that last had the keyboard while it took input.
 QPointer<QWidget> lastActive;
 
+// Without the system menu the window system offers no caption buttons.
+bool HasMaximizeBox(const TForm &form)
+{
+    return form.BorderIcons().count(biSystemMenu) && form.BorderIcons().count(biMaximize);
+}
+
 } // namespace
 
 class FormWidget : public QWidget {
@@ -38,6 +44,21 @@ protected:
                 HandActivationOn();
         }
         return QWidget::event(event);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        // A window without a maximise box is never maximised, as on the
+        // original platform; a window manager that ignores the missing
+        // function (openbox does, on a double click on the caption too)
+        // would move one that cannot grow to the corner of the screen. Put
+        // back, it goes back where it was. Queued: the window system is still
+        // reporting the change.
+        if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && handle &&
+            !HasMaximizeBox(handle->form))
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); }, Qt::QueuedConnection);
     }
 
     void closeEvent(QCloseEvent *event) override
@@ -145,13 +166,12 @@ void TQtForm::SetCaption(const String &caption)
 void TQtForm::ApplyWindowFlags()
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    // Without the system menu the window system offers no caption buttons.
     const TBorderIcons &icons = form.BorderIcons();
     if (icons.count(biSystemMenu)) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (icons.count(biMinimize))
             flags |= Qt::WindowMinimizeButtonHint;
-        if (icons.count(biMaximize))
+        if (HasMaximizeBox(form))
             flags |= Qt::WindowMaximizeButtonHint;
     }
     if (form.FormStyle() == fsStayOnTop)
