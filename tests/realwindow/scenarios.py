@@ -301,14 +301,14 @@ def accessibility(s):
     await_exit_zero(s, "Ciao! was pressed through the accessibility interface")
 
 
-# (fields filled, how Suite is then pressed, the instruction heard, if any).
-# Four fields at once pass two stages in one press, which rewrites the box
-# twice, each time cleared and then written: the furthest instruction is
+# (fields filled before Suite is pressed, the instruction then heard, if
+# any). Four fields at once pass two stages in one press, which rewrites the
+# box twice, each time cleared and then written: the furthest instruction is
 # heard, once. A press that changes nothing is not heard again.
 HEARD = [
-    ((1, 2, 3, 7), "click", INSTRUCTIONS[2][1]),
-    ((), "space", None),
-    ((4, 5, 6), "click", INSTRUCTIONS[3][1]),
+    ((1, 2, 3, 7), INSTRUCTIONS[2][1]),
+    ((), None),
+    ((4, 5, 6), INSTRUCTIONS[3][1]),
 ]
 
 
@@ -332,8 +332,12 @@ def tab_cycle(s, window, form, first):
     raise Failure(f"expected Tab to come back to '{first.name}'; it went {cycle}")
 
 
+SUITE = ("push button", "-V- Suite -V-")
+
+
 def screen_reader(s):
-    """Orca speaks each new instruction while the keyboard stays on Suite; Tab still goes where it went."""
+    """Orca speaks each new instruction while the keyboard stays on Suite, the answers given through the
+    accessibility interface; Tab still goes where it went."""
     s.listen_to_notifications()
     s.start_screen_reader()
     window = start_to_test_window(s)
@@ -341,14 +345,19 @@ def screen_reader(s):
     box, suite = instruction_box(form), named(form, "push button", "-V- Suite -V-")
     order = tab_cycle(s, window, form, fields[1])
 
+    # The keyboard goes to Suite and stays there. Once Orca says so it has
+    # caught up, as it works through events in order; behind a flood of them
+    # it would drop those away from the focus.
+    before = s.spoken()
+    suite.queryComponent().grabFocus()
+    s.wait_for("Orca to say the focus is on Suite",
+               lambda: "-V- Suite -V- push button" in s.spoken()[len(before):])
+
     expected = []
-    for filled, how, text in HEARD:
-        type_answers(s, fields, filled)
+    for filled, text in HEARD:
+        give_answers(s, fields, filled)
         before = s.spoken()
-        if how == "click":
-            s.click(*centre(suite))
-        else:
-            s.key(window, how)
+        s.key(window, "space")
         if text is None:
             continue
         await_instruction(s, box, text, f"'{text[:30]}…'")
@@ -361,7 +370,7 @@ def screen_reader(s):
             s.wait_for("Orca to speak the new instruction", lambda: words in s.spoken()[len(before):], 20)
         except Failure:
             raise Failure(f"expected Orca to speak '{words}'; it said '{s.spoken()[len(before):]}'")
-        expect(s.focused(form) == [("push button", "-V- Suite -V-")] and s.active_window() == window,
+        expect(s.focused(form) == [SUITE] and s.active_window() == window,
                "the keyboard focus still on Suite in the active test window",
                f"{s.focused(form)} in 0x{s.active_window():x}")
         s.screenshot(f"heard-{len(expected)}")
