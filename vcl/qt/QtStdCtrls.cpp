@@ -92,6 +92,18 @@ protected:
     }
 };
 
+// A memo's lines as its widget shows them.
+QString Joined(const std::vector<String> &lines)
+{
+    QString joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            joined += QLatin1Char('\n');
+        joined += ToQString(lines[i]);
+    }
+    return joined;
+}
+
 class ScrollAreaWidget : public QScrollArea {
 public:
     std::function<void()> resized;
@@ -176,7 +188,7 @@ TQtMemo::TQtMemo(TMemo &memo, TWSWinControl &parent) : TQtHandle(memo, new MemoW
     SetLines(memo.Lines->Lines());
     // The program rewrites a box while the user is elsewhere, typing or on
     // a button: a screen reader hears it through this.
-    announcement = new TQtAnnouncement(text, text->toPlainText());
+    announcement = new TQtAnnouncement(text, Joined(memo.Lines->Lines()));
     QObject::connect(text, &QTextEdit::textChanged, text, [this] {
         if (!setting)
             this->memo.TextEdited(FromQString(Edit()->toPlainText()));
@@ -191,12 +203,7 @@ QTextEdit *TQtMemo::Edit() const
 
 void TQtMemo::SetLines(const std::vector<String> &lines)
 {
-    QString joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            joined += QLatin1Char('\n');
-        joined += ToQString(lines[i]);
-    }
+    const QString joined = Joined(lines);
     setting = true;
     QTextEdit *text = Edit();
     text->setPlainText(joined);
