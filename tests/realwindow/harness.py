@@ -97,6 +97,8 @@ class Session(xsession.Session):
         synthesizer writes down what it is given (spoken()), with no sound
         device. Returns once Orca has said it is on."""
         speech = self.speech = os.path.join(self.dir, "speech")
+        # What Orca did and why, for when a scenario fails: see dump_logs.
+        self.orca_debug = os.path.join(self.dir, "orca-debug.log")
         os.makedirs(os.path.join(speech, "modules"))
         with open(os.path.join(speech, "speechd.conf"), "w") as conf:
             conf.write(f'LogDir "{speech}"\nAudioOutputMethod "libao"\n'
@@ -112,8 +114,6 @@ class Session(xsession.Session):
                                                  "--config-dir", speech, "--communication-method", "unix_socket",
                                                  "--socket-path", socket])
         self.wait_for("the speech server's socket", lambda: os.path.exists(socket), STARTING)
-        # What Orca did and why, for when a scenario fails: see dump_logs.
-        self.orca_debug = os.path.join(self.dir, "orca-debug.log")
         self.start_process("orca", ["orca", "--debug-file", self.orca_debug],
                            env=dict(self.env, SPEECHD_ADDRESS=f"unix_socket:{socket}", GSETTINGS_BACKEND="memory"))
         self.wait_for("Orca to say 'Screen reader on'", lambda: "Screen reader on" in self.spoken(), STARTING)
@@ -128,7 +128,7 @@ class Session(xsession.Session):
 
     def dump_logs(self):
         super().dump_logs()
-        if self.speech:
+        if self.speech and os.path.exists(self.orca_debug):
             with open(self.orca_debug, errors="replace") as debug:
                 said = [line.rstrip() for line in debug if "SPEECH OUTPUT" in line]
             print("--- what Orca spoke ---\n" + "\n".join(said[-40:]), file=sys.stderr)
