@@ -55,6 +55,18 @@ TEST(Toolkit, AFieldsMenuIsInFrenchHere)
     Application->Shutdown();
 }
 
+TEST(Toolkit, TheNoticeShowsTheProgramsIcon)
+{
+    DialogAnswerer answerer;
+    bool icon = false;
+    answerer.onShown = [&](SeenDialog &) { icon = !driver::ActiveDialog()->windowIcon().isNull(); };
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_TRUE(icon) << "shown before any window is made, the notice still has the program's icon";
+    Application->Shutdown();
+}
+
 using ToolkitLooks = ProgramTest;
 
 TEST_F(ToolkitLooks, FocusShowsOnABlackWindow)

@@ -2,6 +2,7 @@
 
 #include "QtWindowFrame.h"
 
+#include "vcl/Application.h"
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
@@ -124,6 +125,16 @@ QIcon EmbeddedIcon(const String &name)
 
 } // namespace
 
+void UseProgramIcon()
+{
+    // The main window's icon is the program's, which its dialogs and other
+    // windows show too, the start-up notice included, shown before any window
+    // is made.
+    if (!QGuiApplication::windowIcon().isNull() || !Application->MainForm() || Application->MainForm()->Icon().IsEmpty())
+        return;
+    QGuiApplication::setWindowIcon(EmbeddedIcon(Application->MainForm()->Icon()));
+}
+
 TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
 {
     static const bool accessible = (QAccessible::installFactory(FormAccessible), true);
@@ -133,12 +144,8 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     ApplyWindowFlags();
     SetCaption(form.GetCaption());
     if (!form.Icon().IsEmpty()) {
-        const QIcon icon = EmbeddedIcon(form.Icon());
-        widget->setWindowIcon(icon);
-        // The first window's icon is the program's, which its dialogs and
-        // other windows show too.
-        if (QGuiApplication::windowIcon().isNull())
-            QGuiApplication::setWindowIcon(icon);
+        widget->setWindowIcon(EmbeddedIcon(form.Icon()));
+        UseProgramIcon();
     }
     ApplyConstraints();
     Initialize(nullptr);

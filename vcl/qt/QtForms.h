@@ -9,6 +9,9 @@ namespace vcl::qt {
 
 class FormWidget;
 
+// Makes the main window's icon the program's, once the main window exists.
+void UseProgramIcon();
+
 class TQtForm : public TQtHandle<TWSForm> {
 public:
     explicit TQtForm(TForm &form);

@@ -1,5 +1,6 @@
 #include "QtMessageBox.h"
 
+#include "QtForms.h"
 #include "QtString.h"
 #include "QtText.h"
 #include "QtWindowFrame.h"
@@ -206,6 +207,7 @@ void ShowQtMessageBox(const TMessageBox &box)
 {
     static const bool accessible = (QAccessible::installFactory(MessageAccessible), true);
     Q_UNUSED(accessible);
+    UseProgramIcon();
     MessageDialog dialog(box);
     dialog.exec();
 }
