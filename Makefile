@@ -2,7 +2,7 @@
 #   make run    build and start the program
 #   make test   build and run every test
 # Build trees and their settings are CMake presets (CMakePresets.json): run,
-# test and sanitize.
+# test, sanitize and windows.
 BUILD := build
 JOBS ?= $(shell nproc)
 
@@ -30,9 +30,8 @@ test:
 # The Windows program, cross-compiled: build-windows/verolune.exe.
 windows:
 	@tools/install-deps test
-	cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build build-windows -j $(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
 
 # Its tests, and the layer's, under Wine.
 test-windows:

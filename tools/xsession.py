@@ -3,8 +3,9 @@
 Xvfb on a display number it picks itself (-displayfd: two servers on one
 number strand each other), a window manager (openbox, or where asked xfwm4),
 a D-Bus session bus of its own so the program never reaches another one (nor
-starts one through dbus-launch that outlives it), and where asked the
-accessibility bus.
+starts one through dbus-launch that outlives it), where asked the
+accessibility bus, and where given a prefix, Wine on that display (see
+Session.start_wine).
 
 Every process started here leads its own process group, and the kernel kills
 it should the thread that started it die (PR_SET_PDEATHSIG); closing the
@@ -15,10 +16,17 @@ bus launcher's own bus would outlive it. Sessions still run one at a time
 (CTest RESOURCE_LOCK xserver): a server that ends removes its display's
 socket by name, and under load another one had sometimes just taken it.
 
-Debian's /usr/bin/python3, standard library only.
+Debian's /usr/bin/python3, standard library only. From a shell:
+
+    tools/xsession.py [--name NAME] [--screen WxH] [--wine PREFIX] -- COMMAND [ARG...]
+
+runs COMMAND in such a session, with its environment, and exits with its
+status (128 + N when signal N ended it); the session ends with it.
 """
 
+import argparse
 import ctypes
+import glob
 import os
 import select
 import shutil
@@ -32,9 +40,13 @@ import time
 STARTING = 45
 AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The Debian packages behind the commands a session runs.
-COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x11-utils", "dbus-daemon": "dbus",
-            "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core", "orca": "orca",
-            "speech-dispatcher": "speech-dispatcher"}
+COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x11-utils", "xwininfo": "x11-utils",
+            "dbus-daemon": "dbus", "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core", "orca": "orca",
+            "speech-dispatcher": "speech-dispatcher", "wine": "wine", "wineserver": "wine", "wineboot": "wine"}
+# Making a Wine prefix takes 7 to 17 s here; much longer under load.
+WINE_PREFIX_MAKING = 300
+# Wine's own faces, which a Windows font folder holds on Windows.
+WINE_FONTS = "/usr/share/wine/fonts"
 
 
 # The window managers a session can run, with how to start each.
@@ -97,9 +109,9 @@ def _kill_group(process, sent):
 
 def spawn(args, env, **options):
     """Popen, in a process group of its own that dies with this process."""
+    options.setdefault("stdin", subprocess.DEVNULL)
     try:
-        return subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, preexec_fn=_own_group_dying_with_parent,
-                                **options)
+        return subprocess.Popen(args, env=env, preexec_fn=_own_group_dying_with_parent, **options)
     except OSError as error:
         raise _missing(args, error)
 
@@ -124,10 +136,11 @@ class Session:
     `with`. `window_manager` names one of WINDOW_MANAGERS, or is false for
     none. Clients get `env`: DISPLAY, the bus, a private runtime directory
     and, with `private_home`, a home and XDG directories of their own. With
-    `x` false no X server starts until start_x()."""
+    `x` false no X server starts until start_x(). With `wine`, a prefix
+    directory, Windows programs run there on this display (start_wine)."""
 
     def __init__(self, name, screen=(1024, 768), x=True, window_manager="openbox", bus=True, accessibility=False,
-                 env=None, private_home=True):
+                 env=None, private_home=True, wine=None):
         self.screen = screen
         self.x = x
         self.window_manager = window_manager if x else None
@@ -149,6 +162,13 @@ class Session:
         self.env["XDG_RUNTIME_DIR"] = os.path.join(self.dir, "run")
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
         self.x_server = None
+        self.wine = os.path.abspath(wine) if wine else None
+        if self.wine:
+            # Never ~/.wine; no logs; no offer to install Mono or Gecko, which
+            # nothing here uses; no menu entries or icons written for the
+            # desktop outside the prefix.
+            self.env.update(WINEPREFIX=self.wine, WINEARCH="win32", WINEDEBUG="-all",
+                            WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=")
         # Its own session, so a Ctrl+C meant for the tests does not reach it.
         self.janitor = subprocess.Popen([sys.executable, "-c", _JANITOR, self.dir], stdin=subprocess.PIPE,
                                         text=True, start_new_session=True)
@@ -185,6 +205,8 @@ class Session:
             self.start_window_manager()
         if self.accessibility:
             self.start_accessibility()
+        if self.wine:
+            self.start_wine()
 
     def start_process(self, label, args, env=None, stdout=None, log=None, **options):
         """A process the session ends when it closes; what it says goes to
@@ -254,6 +276,72 @@ class Session:
 
         self.wait_for("the accessibility bus", bus_up, STARTING)
 
+    def start_wine(self):
+        """The prefix, made once; Wine's faces in its font folder; a server
+        kept running for the session, so that no program waits for one to
+        start (about 2.8 s each) nor for the last one's to end; a crash
+        ending its program with code 5 instead of waiting on a dialog."""
+        started = time.monotonic()
+        if not os.path.exists(os.path.join(self.wine, "system.reg")):
+            os.makedirs(self.wine, exist_ok=True)
+            print(f"xsession: making the Wine prefix {self.wine}", file=sys.stderr, flush=True)
+            self._wine_step(["wineboot", "-i"], WINE_PREFIX_MAKING)
+        fonts = os.path.join(self.wine, "drive_c", "windows", "Fonts")
+        if os.path.isdir(WINE_FONTS):
+            os.makedirs(fonts, exist_ok=True)
+            for face in os.listdir(WINE_FONTS):
+                if not os.path.exists(os.path.join(fonts, face)):
+                    shutil.copy(os.path.join(WINE_FONTS, face), fonts)
+        # -f keeps it in the foreground, so it is this session's to end.
+        server = self.start_process("wineserver", ["wineserver", "-f", "-p"])
+
+        def serving():
+            if server.poll() is not None:
+                raise Failure(f"expected wineserver to keep running; it ended with {server.returncode} "
+                              "(another one on this prefix?)")
+            return bool(self.wine_server_sockets())
+
+        self.wait_for("wineserver to listen", serving, STARTING)
+        # Brings up the prefix's own services once.
+        self._wine_step(["wineboot"], STARTING)
+        # The desktop process belongs to the session: started on demand, it
+        # would be in the group (and the environment) of whichever program
+        # first needed it, and go when that one's group is ended.
+        self.start_process("desktop", ["wine", r"C:\windows\system32\explorer.exe", "/desktop"])
+        self.wait_for("Wine's desktop process to take the display",
+                      lambda: '("explorer.exe" "explorer.exe")' in call(["xwininfo", "-root", "-tree"], self.env).stdout,
+                      STARTING)
+        self._wine_step(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
+                         "REG_DWORD", "/d", "0", "/f"], STARTING)
+        self.wine_seconds = time.monotonic() - started
+
+    def _wine_step(self, args, timeout):
+        # Through start_process, so that what it leaves running (Wine's own
+        # services) is ended with the session, whatever happens.
+        process = self.start_process(args[0], args, stdout=subprocess.DEVNULL)
+        try:
+            code = process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"expected {' '.join(args)} to finish within {timeout} s; it did not")
+        if code != 0:
+            raise Failure(f"expected {' '.join(args)} to succeed; it ended with {code} (see {args[0]}.log)")
+
+    def wine_server_sockets(self):
+        """Where the prefix's server listens: named by the prefix's device
+        and inode, in /tmp/.wine-UID upstream and in a directory made with
+        mkdtemp, /tmp/wine-XXXXXX, on Debian."""
+        stat = os.stat(self.wine)
+        name = f"server-{stat.st_dev:x}-{stat.st_ino:x}"
+        return glob.glob(f"/tmp/.wine-{os.getuid()}/{name}/socket") + glob.glob(f"/tmp/wine-*/{name}/socket")
+
+    def end_wine(self):
+        """Every Windows program of the prefix, and its server."""
+        if self.wine and any(label == "wineserver" and p.poll() is None for label, p in self.processes):
+            try:
+                call(["wineserver", "-k"], self.env, timeout=STARTING)
+            except Failure:
+                pass  # its group is killed below in any case
+
     def end(self, process, patience=5):
         """Ends one process's group: asked first, then killed."""
         for sent in (signal.SIGTERM, signal.SIGKILL):
@@ -271,6 +359,7 @@ class Session:
         process.wait()
 
     def close(self):
+        self.end_wine()
         # The accessibility bus launcher, for one, starts a bus and a
         # registry of its own: each group goes with its leader.
         for label, process in reversed(self.processes):
@@ -315,3 +404,46 @@ class Session:
 
     def pump(self):
         """Called while waiting; a session with events to let in overrides it."""
+
+
+def _signal_status(returncode):
+    return returncode if returncode >= 0 else 128 - returncode
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(prog="xsession.py", description="Runs a command in a private X session.")
+    parser.add_argument("--name", default="session", help="names the session's scratch directory")
+    parser.add_argument("--screen", default="1280x1024", help="the screen's size, WIDTHxHEIGHT")
+    parser.add_argument("--wine", metavar="PREFIX", help="runs Wine on the display, with this prefix")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args(argv)
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no command given")
+    width, height = (int(n) for n in args.screen.split("x"))
+
+    def ending(signum, frame):
+        raise SystemExit(128 + signum)
+
+    # CTest's time-out and Ctrl+C end the session too.
+    for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sent, ending)
+    try:
+        with Session(args.name, screen=(width, height), env=os.environ, private_home=False,
+                     wine=args.wine) as session:
+            if session.wine:
+                print(f"xsession: Wine ready in {session.wine_seconds:.1f} s on display {session.display}",
+                      file=sys.stderr, flush=True)
+            # Its output is the caller's; it still leads a group the session ends.
+            process = spawn(command, session.env)
+            session.processes.append((os.path.basename(command[0]), process))
+            session.janitor.stdin.write(f"{process.pid}\n")
+            session.janitor.stdin.flush()
+            return _signal_status(process.wait())
+    except Failure as failure:
+        print(f"xsession: {failure}", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
