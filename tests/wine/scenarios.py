@@ -1,0 +1,370 @@
+"""The Windows program as a person meets it, under Wine with openbox.
+
+    /usr/bin/python3 scenarios.py NAME --program verolune.exe --probe probe.exe --shots DIR [--prefix DIR]
+
+The same ways through the program as tests/realwindow/scenarios.py takes on
+Linux; see SCENARIOS at the end. Each NAME is one CTest test; screenshots of
+each stage go to SHOTS/NAME/. Outside tools/windows-tests, a session of its
+own starts on the prefix given.
+"""
+
+import argparse
+import functools
+import signal
+import sys
+import time
+
+import harness
+import tables  # from tools/, which harness puts on the path
+from harness import Failure, expect
+
+# Under CTest's limit, so that the session still ends what it started.
+SCENARIO_LIMIT = 150
+
+TEXTS = tables.texts()
+NOTICE = TEXTS["notice"]
+TEST_WINDOW = tables.CAPTIONS["Form1"]
+ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
+CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
+
+# (fields filled before Suite, what the instruction box then says)
+INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
+                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
+LAST_FIELDS = (8, 9, 10, 11)
+# Typed through SendInput, which carries letters xdotool loses under Wine.
+TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
+         8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+
+# The scroll box's sunken edge: its controls are placed inside it.
+EDGE = 2
+# The banner slides in from its designed place, 7 pixels a tick, 20 ticks
+# (app/Unit2.cpp); then the credits show, and a second later Ciao!.
+BANNER = tables.box("Form2", "Label1")
+BANNER_STEP, BANNER_STEPS = 7, 20
+CIAO_AFTER = 1.0
+
+
+def reveal(answers):
+    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
+    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
+
+
+def lines(text):
+    """An edit control's text as the tables write it."""
+    return text.replace("\r\n", "\n")
+
+
+# ------------------------------------------------------------------ helpers
+
+def expect_centred(s, window, what):
+    """The whole window, its frame included, in the middle of the screen, as
+    Windows centres it; and its client area where Wine put the X window."""
+    left, top, width, height = window.outer
+    middle = (left + width / 2, top + height / 2)
+    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, s.screen)),
+           f"{what}, frame included, centred on the {s.screen} screen", f"its middle at {middle}")
+    expect_on_screen_as_told(s, window, what)
+
+
+def expect_on_screen_as_told(s, window, what):
+    x_client = s.x_geometry(window["xid"])
+    expect(x_client == window.client, f"{what}'s X window where Windows has its client area, {window.client}",
+           x_client)
+
+
+def expect_transition(events, gone, shown, what):
+    """`gone` hidden before `shown` showed, nothing else shown meanwhile."""
+    kinds = [(kind, text) for kind, text, _ in events]
+    wanted = ([("hide", gone)] if gone else []) + [("show", shown)]
+    expect(kinds == wanted, f"{what}: {' then '.join(f'{k} {t!r}' for k, t in wanted)}", kinds)
+
+
+def dialog_parts(s, dialog):
+    """A message box's text, icon name (or None) and OK button."""
+    text = dialog.child("VeroluneMessageText", id=0xFFFF)["text"]
+    icons = [c for c in dialog.children("Static") if c["id"] == 20]
+    icon = s.icon(icons[0]) if icons else None
+    return harness.Window(dialog), text, icon, dialog.child("Button", "OK")
+
+
+def start_to_test_window(s):
+    """Starts the program; the notice shows first, alone, and Return answers
+    it; returns the test window."""
+    events = s.watch("show", NOTICE.caption, s.start_program, timeout=30)
+    expect_transition(events, None, NOTICE.caption, "the start-up notice first")
+    notice = s.window(NOTICE.caption)
+    s.hold_program(notice)
+    _, text, icon, _ = dialog_parts(s, notice)
+    expect((text, icon) == (NOTICE.fill(), NOTICE.icon), f"the notice to say {NOTICE.fill()!r} with the "
+           f"{NOTICE.icon} icon", (text, icon))
+    expect_centred(s, notice, "the start-up notice")
+    s.screenshot("notice", notice)
+    events = s.watch("show", TEST_WINDOW, lambda: s.key(notice, "Return"))
+    expect_transition(events, NOTICE.caption, TEST_WINDOW, "Return on the notice")
+    window = s.window(TEST_WINDOW)
+    s.frame_extents(window["xid"])  # framed, so placed
+    return s.refresh(window)
+
+
+class TestWindow:
+    """The test window's parts, found by where the layout puts them."""
+
+    def __init__(self, s, window):
+        self.s = s
+        self.window = window
+        left, top, _, _ = window.client
+        box = tables.box("Form1", "ScrollBox1")
+
+        def at(control, inside=None):
+            b = tables.box("Form1", control)
+            x, y = (left + box.left + EDGE + b.left, top + box.top + EDGE + b.top) if inside else (left + b.left,
+                                                                                                  top + b.top)
+            found = [c for c in window.children("Edit") if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
+            expect(len(found) == 1, f"one edit control at {(x, y)} for {control}",
+                   [c["rect"] for c in window.children("Edit")])
+            return found[0]["hwnd"]
+
+        self.fields = {n: at(f"Edit{n}", inside=True) for n in tables.FIELDS}
+        self.instructions = at("Memo2")
+        self.suite = window.child("Button", "-V- Suite -V-")
+        self.quitter = window.child("Button", "Quitter")
+
+    def now(self):
+        self.window = self.s.refresh(self.window)
+        return self
+
+    def text(self, hwnd):
+        return lines(next(c["text"] for c in self.window["children"] if c["hwnd"] == hwnd))
+
+    def rect(self, hwnd):
+        return next(c["rect"] for c in self.window["children"] if c["hwnd"] == hwnd)
+
+    def enabled(self):
+        return self.window["enabled"]
+
+
+def type_answers(s, form, numbers):
+    """Clicks into each field and types its answer."""
+    for number in numbers:
+        field = form.fields[number]
+        s.activate(form.window)
+        s.click(form.window, form.rect(field))
+        s.wait_for(f"field {number}. to take the focus", lambda: s.foreground()["focus"] == field, 10)
+        s.type_text(TYPED[number])
+        s.wait_for(f"field {number}. to hold the typed '{TYPED[number]}'",
+                   lambda: form.now().text(field) == TYPED[number], 10)
+
+
+def await_instruction(s, form, text, what):
+    try:
+        s.wait_for(f"the instruction box to say {what}", lambda: form.now().text(form.instructions) == text, 20)
+    except Failure:
+        raise Failure(f"expected the instruction box to say {text!r}; it says {form.text(form.instructions)!r}")
+
+
+# How the reveal's dialogs are dismissed, in turn.
+DISMISSALS = ["Return", "Escape", "close box", "click on OK"]
+
+
+def dismiss(s, dialog, ok, how):
+    if how in ("Return", "Escape"):
+        s.key(dialog, how)
+    elif how == "close box":
+        s.x.close_by_window_manager(dialog["xid"])
+    else:
+        s.activate(dialog)
+        s.click(dialog, ok["rect"])
+
+
+def check_about_window(s, about, form):
+    expect(about.outer[:2] == ABOUT_AT, f"the About window's frame at {ABOUT_AT}", about.outer[:2])
+    expect_on_screen_as_told(s, about, "the About window")
+    expect(about["exstyle"] & 0x8, "the About window topmost (WS_EX_TOPMOST)", hex(about["exstyle"]))
+
+    def above():
+        order = [w["hwnd"] for w in s.windows()]
+        stacking = s.window_list("_NET_CLIENT_LIST_STACKING")
+        return (order.index(about["hwnd"]) < order.index(form["hwnd"]) and
+                stacking.index(about["xid"]) > stacking.index(form["xid"])), (order, stacking)
+
+    ok, seen = above()
+    expect(ok, "the About window above the test window, for Windows (z-order) and for openbox "
+           "(_NET_CLIENT_LIST_STACKING)", seen)
+    expect("_NET_WM_STATE_ABOVE" in s.xprop(about["xid"], "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE on the About "
+           "window", s.xprop(about["xid"], "_NET_WM_STATE"))
+    # A click on the test window's caption raises it, unless the About
+    # window stays on top; the caption's right end is clear of both.
+    x, y, width, _ = s.x_geometry(form["xid"])
+    _, _, top, _ = s.frame_extents(form["xid"])
+    s.click(form, (x + width - 110, y - top // 2, x + width - 90, y - top // 2))
+    time.sleep(0.3)
+    s.xprop("root", "_NET_ACTIVE_WINDOW")  # a round trip: the click is through
+    ok, seen = above()
+    expect(ok, "the About window still above after a click on the test window's caption", seen)
+
+
+def check_slide(s, followed, about):
+    """Every place of the banner, in order, then the credits, then Ciao!."""
+    parts = {c["hwnd"]: c for c in followed["children"]}
+    banner = next(h for h, c in parts.items() if c["text"] == "Fait Par...")
+    credits = next(h for h, c in parts.items() if c["text"].startswith("Équipe"))
+    ciao = next(h for h, c in parts.items() if c["text"] == "Ciao!")
+    left = about.client[0]
+    lefts = [parts[banner]["rect"][0] - left] + [c["rect"][0] - left for c in followed["changes"]
+                                                 if c["hwnd"] == banner]
+    wanted = [BANNER.left - BANNER_STEP * i for i in range(BANNER_STEPS + 1)]
+    expect(lefts == wanted, f"the banner at each of its {len(wanted)} places in turn, {wanted}", lefts)
+    moved = [c["t"] for c in followed["changes"] if c["hwnd"] == banner]
+    shown = {h: next((c["t"] for c in followed["changes"] if c["hwnd"] == h and c["visible"]), None)
+             for h in (credits, ciao)}
+    expect(not parts[credits]["visible"] and shown[credits] is not None and shown[credits] >= moved[-1],
+           "the credits to show once the banner is at rest", (moved[-1], shown[credits]))
+    expect(shown[ciao] is not None, "Ciao! to show", followed["changes"][-3:])
+    after = (shown[ciao] - shown[credits]) / 1000
+    # One second: not sooner; later only by what a loaded machine adds.
+    expect(CIAO_AFTER - 0.05 <= after <= CIAO_AFTER + 2, f"Ciao! {CIAO_AFTER} s after the credits", f"{after:.3f} s")
+    return after
+
+
+# ---------------------------------------------------------------- scenarios
+
+def typical(s):
+    """A whole run from the notice to Ciao!, with keyboard and mouse."""
+    window = start_to_test_window(s)
+    for prop in ("WM_NAME", "_NET_WM_NAME"):
+        caption = s.xprop(window["xid"], prop)
+        expect(caption.endswith(f'= "{TEST_WINDOW}"'), f'{prop} exactly "{TEST_WINDOW}"', caption)
+    expect(window.client[2:] == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", window.client[2:])
+    expect_centred(s, window, "the test window")
+    s.screenshot("test-window", window)
+
+    form = TestWindow(s, window)
+    await_instruction(s, form, INSTRUCTIONS[0][1], "the first instruction")
+    for filled, text in INSTRUCTIONS[1:]:
+        type_answers(s, form, filled)
+        s.click(form.window, form.suite["rect"])
+        await_instruction(s, form, text, f"'{text[:30]}…'")
+    type_answers(s, form, LAST_FIELDS)
+    s.screenshot("all-fields", form.window)
+
+    dialogs = reveal(TYPED)
+    events = s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+    expect_transition(events, None, dialogs[0][0], "Suite with every field filled")
+    for index, (caption, icon, text) in enumerate(dialogs):
+        how = DISMISSALS[index % len(DISMISSALS)]
+        dialog = s.window(caption)
+        dialog, seen_text, seen_icon, ok = dialog_parts(s, dialog)
+        expect((seen_text, seen_icon) == (text, icon), f"dialog {index + 1} '{caption}' to say {text!r} with "
+               f"icon {icon}", (seen_text, seen_icon))
+        expect_centred(s, dialog, f"dialog {index + 1}")
+        expect(not form.now().enabled(), f"the test window disabled under dialog {index + 1}", "it is enabled")
+        s.screenshot(f"reveal-{index + 1:02d}-{caption.lower()}", dialog)
+        if index + 1 < len(dialogs):
+            events = s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, how))
+            expect_transition(events, caption, dialogs[index + 1][0], f"dialog {index + 1} dismissed by {how}")
+        else:
+            s.watch("hide", caption, lambda: dismiss(s, dialog, ok, how))
+    s.wait_for("the test window enabled again", lambda: form.now().enabled(), 10)
+
+    s.activate(form.window)
+    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
+    s.probe.receive(following)
+    s.click(form.window, form.quitter["rect"])
+    followed = s.probe.receive(following, 30)
+    expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
+    about = s.window(ABOUT_WINDOW)
+    after = check_slide(s, followed, about)
+    print(f"the banner seen at all {BANNER_STEPS + 1} places; Ciao! {after:.3f} s after the credits")
+    s.screenshot("about-ciao", about)
+    check_about_window(s, about, s.refresh(window))
+    expect(not form.now().enabled(), "the test window disabled under the About window", "it is enabled")
+    s.click(about, about.child("Button", "Ciao!")["rect"])
+    s.await_exit_zero("Ciao!")
+
+
+def close_main(s):
+    """WM_DELETE_WINDOW to the test window mid-game ends the program, About never shown."""
+    window = start_to_test_window(s)
+    form = TestWindow(s, window)
+    type_answers(s, form, INSTRUCTIONS[1][0])
+    s.click(form.window, form.suite["rect"])
+    await_instruction(s, form, INSTRUCTIONS[1][1], "the second instruction")
+    events = s.watch("hide", TEST_WINDOW, lambda: s.x.delete(window["xid"]))
+    s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+    shown = [text for kind, text, _ in events if kind == "show"]
+    expect(not shown, "no window shown as the test window closed (the About window least of all)", shown)
+
+
+# Ways a person closes the About window.
+ABOUT_CLOSINGS = {
+    "box": ("the window manager's close, as its close button", lambda s, about: s.x.close_by_window_manager(
+        about["xid"])),
+    "alt-f4": ("Alt+F4", lambda s, about: s.key(about, "alt+F4")),
+    "delete": ("WM_DELETE_WINDOW", lambda s, about: s.x.delete(about["xid"])),
+}
+
+
+def close_about(s, how):
+    """Closing the About window before Ciao! shows ends the program with 0."""
+    form = TestWindow(s, start_to_test_window(s))
+    events = s.watch("show", ABOUT_WINDOW, lambda: s.click(form.window, form.quitter["rect"]))
+    expect_transition(events, None, ABOUT_WINDOW, "Quitter")
+    about = s.window(ABOUT_WINDOW)
+    means, close = ABOUT_CLOSINGS[how]
+    expect(not about.child("Button", "Ciao!")["visible"], f"Ciao! still hidden when the About window is closed "
+           f"by {means}", "it showed already")
+    close(s, about)
+    s.await_exit_zero(f"the About window was closed by {means}")
+
+
+def killed(s):
+    """A program ended by a signal is no success, though Wine tells its
+    other programs that it ended with code 0."""
+    s.start_program()
+    s.hold_program(s.window(NOTICE.caption))
+    s.program_process.terminate()
+    try:
+        s.await_exit_zero("SIGTERM")
+    except Failure as failure:
+        expect("signal 15" in str(failure), "the harness to say the program was ended by signal 15", failure)
+        return
+    raise Failure("expected the harness to refuse a program ended by SIGTERM; it took it for a success")
+
+
+SCENARIOS = {
+    "typical": typical,
+    "close-main": close_main,
+    **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
+    "killed": killed,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=SCENARIOS)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--prefix", help="the Wine prefix, when not run inside tools/windows-tests")
+    args = parser.parse_args()
+
+    def too_long(signum, frame):
+        raise Failure(f"expected the scenario to finish within {SCENARIO_LIMIT} s; it did not")
+
+    signal.signal(signal.SIGALRM, too_long)
+    signal.signal(signal.SIGTERM, too_long)
+    signal.alarm(SCENARIO_LIMIT)
+    began = time.monotonic()
+    try:
+        with harness.Session(args.scenario, args.program, args.probe, args.shots, args.prefix) as session:
+            SCENARIOS[args.scenario](session)
+    except Failure as failure:
+        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {args.scenario} in {time.monotonic() - began:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
