@@ -31,6 +31,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -278,36 +279,45 @@ class Session:
 
     def start_wine(self):
         """The prefix, made once; Wine's faces in its font folder; a server
-        kept running for the session, so that no program waits for one to
-        start (about 2.8 s each) nor for the last one's to end; a crash
-        ending its program with code 5 instead of waiting on a dialog."""
+        and a desktop kept running for the session, so that no program
+        waits for them to start (about 2.8 s for the server); a crash ending
+        its program with code 5 instead of waiting on a dialog."""
         started = time.monotonic()
         if not os.path.exists(os.path.join(self.wine, "system.reg")):
             os.makedirs(self.wine, exist_ok=True)
             print(f"xsession: making the Wine prefix {self.wine}", file=sys.stderr, flush=True)
             self._wine_step(["wineboot", "-i"], WINE_PREFIX_MAKING)
+            # The server it started lingers a few seconds after it.
+            self._wine_step(["wineserver", "-w"], STARTING)
         fonts = os.path.join(self.wine, "drive_c", "windows", "Fonts")
         if os.path.isdir(WINE_FONTS):
             os.makedirs(fonts, exist_ok=True)
             for face in os.listdir(WINE_FONTS):
                 if not os.path.exists(os.path.join(fonts, face)):
                     shutil.copy(os.path.join(WINE_FONTS, face), fonts)
+        # One server a prefix: a second session on it would run its programs
+        # on the first one's display.
+        if self.wine_server_listening():
+            raise Failure(f"expected no other Wine server on {self.wine}; one is running (another session?)")
         # -f keeps it in the foreground, so it is this session's to end.
         server = self.start_process("wineserver", ["wineserver", "-f", "-p"])
 
         def serving():
             if server.poll() is not None:
-                raise Failure(f"expected wineserver to keep running; it ended with {server.returncode} "
-                              "(another one on this prefix?)")
-            return bool(self.wine_server_sockets())
+                raise Failure(f"expected wineserver to keep running; it ended with {server.returncode}")
+            return self.wine_server_listening()
 
         self.wait_for("wineserver to listen", serving, STARTING)
         # Brings up the prefix's own services once.
         self._wine_step(["wineboot"], STARTING)
         # The desktop process belongs to the session: started on demand, it
         # would be in the group (and the environment) of whichever program
-        # first needed it, and go when that one's group is ended.
+        # first needed it, and go when that one's group is ended. Wine ends
+        # it a second after its last user has gone; a command interpreter
+        # waiting for input that never comes is a user for the session's
+        # whole life, as a logged-in desktop is.
         self.start_process("desktop", ["wine", r"C:\windows\system32\explorer.exe", "/desktop"])
+        self.start_process("desktop-user", ["wine", "cmd"], stdin=subprocess.PIPE)
         self.wait_for("Wine's desktop process to take the display",
                       lambda: '("explorer.exe" "explorer.exe")' in call(["xwininfo", "-root", "-tree"], self.env).stdout,
                       STARTING)
@@ -333,6 +343,16 @@ class Session:
         stat = os.stat(self.wine)
         name = f"server-{stat.st_dev:x}-{stat.st_ino:x}"
         return glob.glob(f"/tmp/.wine-{os.getuid()}/{name}/socket") + glob.glob(f"/tmp/wine-*/{name}/socket")
+
+    def wine_server_listening(self):
+        for path in self.wine_server_sockets():
+            with socket.socket(socket.AF_UNIX) as client:
+                try:
+                    client.connect(path)
+                    return True
+                except OSError:
+                    continue  # left by a server that is gone
+        return False
 
     def end_wine(self):
         """Every Windows program of the prefix, and its server."""

@@ -26,6 +26,7 @@
  *   exit PID MS          waits up to MS for PID (held) to end: its exit code
  *   version PATH         the file's version record (FILEVERSION)
  *   link PATH            a shortcut's target, arguments and icon
+ *   processes            every process: its id and the full path of its image
  *   screen               the screen's size and work area
  *
  * watch and follow first answer {"watching":true}: what happens from then on
@@ -40,6 +41,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -643,6 +645,30 @@ static void Link(const wchar_t *path)
         IShellLinkW_Release(link);
 }
 
+static void Processes(void)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {0};
+    entry.dwSize = sizeof entry;
+    BOOL first = TRUE;
+    Say("\"processes\":[");
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        wchar_t path[MAX_PATH] = L"";
+        DWORD length = MAX_PATH;
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process || !QueryFullProcessImageNameW(process, 0, path, &length))
+            wcsncpy(path, entry.szExeFile, MAX_PATH - 1);
+        if (process)
+            CloseHandle(process);
+        Say("%s{\"pid\":%lu,\"path\":", first ? "" : ",", (unsigned long)entry.th32ProcessID);
+        SayString(path, (int)wcslen(path));
+        Say("}");
+        first = FALSE;
+    }
+    CloseHandle(snapshot);
+    Say("]}");
+}
+
 static void Screen(void)
 {
     RECT work;
@@ -714,6 +740,8 @@ static void Handle(wchar_t *line)
         ARGS(1) Version(field[1]);
     } else if (!wcscmp(command, L"link")) {
         ARGS(1) Link(field[1]);
+    } else if (!wcscmp(command, L"processes")) {
+        ARGS(0) Processes();
     } else if (!wcscmp(command, L"screen")) {
         ARGS(0) Screen();
     } else {
