@@ -117,12 +117,13 @@ class Display(xsession.Session):
     """Xvfb on a display it picks itself, openbox and a session bus
     (tools/xsession.py), all ended when done."""
 
-    def __init__(self, tools):
+    def __init__(self, tools, wine=None):
         # The same environment for the program and the baseline: only what a
         # desktop session would give, nothing inherited from this shell's Qt.
+        # With `wine`, a prefix, Wine runs on the display too (bench/wine.py).
         super().__init__("bench", screen=SCREEN, private_home=False,
                          env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.environ.get("HOME", "/root"),
-                              "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "xcb"})
+                              "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "xcb"}, wine=wine)
         self.tools = tools
 
     def spawn(self, command, env=None):
@@ -291,11 +292,12 @@ def fill(display, form, field, text, paste, timeout):
     return display.act("--key", "ctrl+v", "--focus", form, "--change", form, *region, timeout=timeout)["change_ms"]
 
 
-def typical_run(display, tools, paste=False, timeout=10):
+def typical_run(display, tools, paste=False, timeout=10, command=None):
     """Notice OK, the eleven fields stage by stage with Suite after each, the
     fourteen reveal dialogs, Quitter, the slide, Ciao!: every answer timed.
-    With `paste` every field gets the clipboard's megabyte instead."""
-    app = Process(display, [tools.program])
+    With `paste` every field gets the clipboard's megabyte instead. The
+    program is tools.program, or `command` (the Windows one under Wine)."""
+    app = Process(display, command or [tools.program])
     result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": []}
     try:
         notice = display.find(NOTICE.caption)
@@ -339,11 +341,12 @@ BASELINE = {"BASELINE_SIZE": "%dx%d" % CLIENT[2:]}
 NOTICE_REFERENCE = dict(BASELINE, BASELINE_NOTICE=NOTICE.fill(), BASELINE_NOTICE_CAPTION=NOTICE.caption)
 
 
-def baseline_bare_run(display, tools, notice=False):
+def baseline_bare_run(display, tools, notice=False, command=None):
     """The baseline's whole life: shown, painted, closed by the window
     manager's WM_DELETE_WINDOW. With `notice`, its stock message box comes
-    first and is dismissed with OK."""
-    app = Process(display, [tools.baseline], env=NOTICE_REFERENCE if notice else BASELINE)
+    first and is dismissed with OK. The baseline is tools.baseline, or
+    `command` (the Windows one under Wine)."""
+    app = Process(display, command or [tools.baseline], env=NOTICE_REFERENCE if notice else BASELINE)
     try:
         if notice:
             box = display.find(NOTICE.caption)

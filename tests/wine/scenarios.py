@@ -218,8 +218,10 @@ def check_slide(s, followed, about):
     moved = [c["t"] for c in followed["changes"] if c["hwnd"] == banner]
     shown = {h: next((c["t"] for c in followed["changes"] if c["hwnd"] == h and c["visible"]), None)
              for h in (credits, ciao)}
-    expect(not parts[credits]["visible"] and shown[credits] is not None and shown[credits] >= moved[-1],
-           "the credits to show once the banner is at rest", (moved[-1], shown[credits]))
+    # With the last step, in the same tick: the probe may read the credits
+    # a moment before the banner in the one look.
+    expect(not parts[credits]["visible"] and shown[credits] is not None and shown[credits] > moved[-2],
+           "the credits to show with the banner's last step, not before", (moved[-2:], shown[credits]))
     expect(shown[ciao] is not None, "Ciao! to show", followed["changes"][-3:])
     after = (shown[ciao] - shown[credits]) / 1000
     # One second: not sooner; later only by what a loaded machine adds.
