@@ -122,6 +122,11 @@ public:
         setWindowModality(Qt::ApplicationModal);
         const QString caption = ToQString(box.Caption), text = ToQString(box.Text);
         setWindowTitle(caption);
+        // The window manager tells the frame while the dialog is built. A
+        // window of fixed size has a frame of its own (no resize handle), so
+        // the dialog is fixed from the start; its size follows.
+        setFixedSize(size());
+        AskFrameExtents(this);
         setAccessibleName(caption);
         setAccessibleDescription(text);
 
