@@ -10,6 +10,7 @@
 #include "vcl/Program.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
@@ -83,6 +84,28 @@ private:
 
 FontWarmUp fontWarmUp;
 
+// On X11 the accessibility bridge connects to the session bus when the first
+// window is built, and waits there for the bus's answers; connecting ahead,
+// while the program reads its windows, leaves it less to wait for.
+class BusWarmUp {
+public:
+    void Start()
+    {
+        if (!thread.joinable() && QGuiApplication::platformName() == QLatin1String("xcb"))
+            thread = std::thread([] { QDBusConnection::sessionBus(); });
+    }
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+
+BusWarmUp busWarmUp;
+
 } // namespace
 
 TQtWidgetSet::TQtWidgetSet() = default;
@@ -108,6 +131,7 @@ void TQtWidgetSet::Initialize()
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;
+        busWarmUp.Start();
     }
     LoadToolkitTranslation();
     QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
@@ -119,6 +143,7 @@ void TQtWidgetSet::Initialize()
 void TQtWidgetSet::Finalize()
 {
     fontWarmUp.Wait();
+    busWarmUp.Wait();
     toolkitRunning = false;
     ownApp.reset();
 }
