@@ -17,9 +17,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <map>
+#include <string>
 #include <thread>
 
 namespace vcl::qt {
@@ -60,25 +64,84 @@ void EndingUnderTheToolkit()
     std::_Exit(1);
 }
 
+using FamilyNames = std::map<std::string, std::string, std::less<>>;
+
+// The face fontconfig puts first for `family` once its configuration has had
+// its say (aliases, replacements), which is how the toolkit resolves a name
+// before it looks the family up.
+std::string ResolvedFamily(const char *family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return family;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcChar8 *first = nullptr;
+    std::string resolved;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &first) == FcResultMatch && first)
+        resolved = reinterpret_cast<const char *>(first);
+    FcPatternDestroy(pattern);
+    return resolved;
+}
+
 // Reading the font configuration takes a good part of start-up; it runs
-// while the toolkit connects to the display, and is waited for before the
-// first font is looked at.
+// while the toolkit connects to the display, and so does resolving the names
+// of the program's faces and their stand-ins, each as dear as reading a
+// window's layout. Once the toolkit runs, its own list of fonts is made on a
+// second thread while the program reads its windows. Fonts are looked at only
+// once the configuration is read; the toolkit guards its list itself.
 class FontWarmUp {
 public:
-    void Start()
+    void StartConfiguration()
     {
-        if (!thread.joinable() && !ready)
-            thread = std::thread([] { FcInit(); });
+        if (configured.valid() || ready)
+            return;
+        configured = std::async(std::launch::async, [] {
+                         FcInit();
+                         FamilyNames names;
+                         for (const TFontStandIn &standIn : Program.FontStandIns)
+                             for (const char *name : {standIn.Family, standIn.StandIn})
+                                 names.emplace(name, ResolvedFamily(name));
+                         return names;
+                     }).share();
     }
+    void StartFontList()
+    {
+        if (configured.valid() && !listed.valid())
+            listed = std::async(std::launch::async, [configured = configured] {
+                configured.wait();
+                QFontDatabase::families();
+            });
+    }
+    // Before the first font is looked at.
     void Wait()
     {
-        if (thread.joinable())
-            thread.join();
+        if (configured.valid()) {
+            resolved = configured.get();
+            configured = {};
+        }
         ready = true;
+    }
+    // Before the toolkit ends.
+    void Finish()
+    {
+        Wait();
+        if (listed.valid())
+            listed.wait();
+        listed = {};
+    }
+    // The family `name` resolves to, when it is one resolved ahead.
+    const std::string *Resolved(const std::string &name) const
+    {
+        auto found = resolved.find(name);
+        return found == resolved.end() ? nullptr : &found->second;
     }
 
 private:
-    std::thread thread;
+    std::shared_future<FamilyNames> configured;
+    std::future<void> listed;
+    FamilyNames resolved;
     bool ready = false;
 };
 
@@ -115,7 +178,7 @@ TQtWidgetSet::~TQtWidgetSet() = default;
 void TQtWidgetSet::Initialize()
 {
     if (!QApplication::instance()) {
-        fontWarmUp.Start();
+        fontWarmUp.StartConfiguration();
         // Windows scale themselves from their design density; the toolkit's
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
@@ -131,6 +194,7 @@ void TQtWidgetSet::Initialize()
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;
+        fontWarmUp.StartFontList();
         busWarmUp.Start();
     }
     LoadToolkitTranslation();
@@ -142,7 +206,7 @@ void TQtWidgetSet::Initialize()
 
 void TQtWidgetSet::Finalize()
 {
-    fontWarmUp.Wait();
+    fontWarmUp.Finish();
     busWarmUp.Wait();
     toolkitRunning = false;
     ownApp.reset();
@@ -203,7 +267,18 @@ TRect TQtWidgetSet::WorkArea()
 bool TQtWidgetSet::FontInstalled(const String &family)
 {
     fontWarmUp.Wait();
-    return QFontDatabase::hasFamily(ToQString(family));
+    const std::string *resolved = fontWarmUp.Resolved(family.ToUtf8());
+    if (!resolved)
+        return QFontDatabase::hasFamily(ToQString(family));
+    // As QFontDatabase::hasFamily looks, with the name resolved already.
+    const QString wanted = QString::fromStdString(*resolved);
+    const QStringList families = QFontDatabase::families();
+    return std::any_of(families.begin(), families.end(), [&](const QString &listed) {
+        // A family that several foundries make is listed once for each, as
+        // "Family [Foundry]".
+        const qsizetype foundry = listed.endsWith(QLatin1Char(']')) ? listed.lastIndexOf(QLatin1String(" [")) : -1;
+        return QStringView(listed).left(foundry).compare(wanted, Qt::CaseInsensitive) == 0;
+    });
 }
 
 double TQtWidgetSet::TextHeight(const TFont &font)
