@@ -8,10 +8,12 @@
 
 #include "vcl/Dialogs.h"
 #include "vcl/WidgetSet.h"
+#include "vcl/qt/QtFontAnswers.h"
 #include "vcl/qt/QtString.h"
 #include "vcl/qt/QtTranslations.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -70,6 +72,19 @@ TEST(Toolkit, TheNoticeShowsTheProgramsIcon)
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_TRUE(icon) << "shown before any window is made, the notice still has the program's icon";
     Application->Shutdown();
+}
+
+TEST(Toolkit, FontsAnsweredAheadAreAnsweredAsTheToolkitAnswers)
+{
+    // Installed or not, aliased by fontconfig's configuration, the toolkit's
+    // own generic names, and names in another case.
+    const char *const families[] = {"MS Sans Serif", "Liberation Sans", "Times New Roman", "Liberation Serif",
+                                    "Excalibur Logotype", "Blankenburg_UNZ1A", "DejaVu Sans", "dejavu sans",
+                                    "Arial", "sans-serif", "Sans Serif", "Serif", "Monospace", "No Such Face"};
+    const auto answers = vcl::qt::TFontAnswers::Ask(families);
+    for (const char *family : families)
+        EXPECT_EQ(answers.Installed(family), QFontDatabase::hasFamily(QString::fromUtf8(family))) << family;
+    EXPECT_FALSE(answers.Installed("Not Asked About").has_value());
 }
 
 TEST(Toolkit, ADialogLeavesRoomForItsCaptionInTheTitleBarsFont)

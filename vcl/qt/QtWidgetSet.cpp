@@ -1,5 +1,6 @@
 #include "QtWidgetSet.h"
 
+#include "QtFontAnswers.h"
 #include "QtForms.h"
 #include "QtMessageBox.h"
 #include "QtStdCtrls.h"
@@ -15,16 +16,14 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <fontconfig/fontconfig.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -64,47 +63,23 @@ void EndingUnderTheToolkit()
     std::_Exit(1);
 }
 
-using FamilyNames = std::map<std::string, std::string, std::less<>>;
-
-// The face fontconfig puts first for `family` once its configuration has had
-// its say (aliases, replacements), which is how the toolkit resolves a name
-// before it looks the family up.
-std::string ResolvedFamily(const char *family)
-{
-    FcPattern *pattern = FcPatternCreate();
-    if (!pattern)
-        return family;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcChar8 *first = nullptr;
-    std::string resolved;
-    if (FcPatternGetString(pattern, FC_FAMILY, 0, &first) == FcResultMatch && first)
-        resolved = reinterpret_cast<const char *>(first);
-    FcPatternDestroy(pattern);
-    return resolved;
-}
-
-// Reading the font configuration takes a good part of start-up; it runs
-// while the toolkit connects to the display, and so does resolving the names
-// of the program's faces and their stand-ins, each as dear as reading a
-// window's layout. Once the toolkit runs, its own list of fonts is made on a
-// second thread while the program reads its windows. Fonts are looked at only
-// once the configuration is read; the toolkit guards its list itself.
+// Reading the font configuration takes a good part of start-up: it runs
+// while the toolkit connects to the display, and with it the answers to
+// whether the program's faces and their stand-ins are installed, which the
+// toolkit would give only once it had listed every font. That list is made
+// on a second thread once the toolkit runs, while the program reads its
+// windows; the toolkit guards it itself. Fonts are looked at only once the
+// configuration is read.
 class FontWarmUp {
 public:
     void StartConfiguration()
     {
         if (configured.valid() || ready)
             return;
-        configured = std::async(std::launch::async, [] {
-                         FcInit();
-                         FamilyNames names;
-                         for (const TFontStandIn &standIn : Program.FontStandIns)
-                             for (const char *name : {standIn.Family, standIn.StandIn})
-                                 names.emplace(name, ResolvedFamily(name));
-                         return names;
-                     }).share();
+        std::vector<const char *> families;
+        for (const TFontStandIn &standIn : Program.FontStandIns)
+            families.insert(families.end(), {standIn.Family, standIn.StandIn});
+        configured = std::async(std::launch::async, [families] { return TFontAnswers::Ask(families); }).share();
     }
     void StartFontList()
     {
@@ -118,7 +93,7 @@ public:
     void Wait()
     {
         if (configured.valid()) {
-            resolved = configured.get();
+            answers = configured.get();
             configured = {};
         }
         ready = true;
@@ -131,17 +106,13 @@ public:
             listed.wait();
         listed = {};
     }
-    // The family `name` resolves to, when it is one resolved ahead.
-    const std::string *Resolved(const std::string &name) const
-    {
-        auto found = resolved.find(name);
-        return found == resolved.end() ? nullptr : &found->second;
-    }
+    // Empty for a family not answered ahead.
+    std::optional<bool> Installed(const std::string &family) const { return answers.Installed(family); }
 
 private:
-    std::shared_future<FamilyNames> configured;
+    std::shared_future<TFontAnswers> configured;
     std::future<void> listed;
-    FamilyNames resolved;
+    TFontAnswers answers;
     bool ready = false;
 };
 
@@ -267,18 +238,9 @@ TRect TQtWidgetSet::WorkArea()
 bool TQtWidgetSet::FontInstalled(const String &family)
 {
     fontWarmUp.Wait();
-    const std::string *resolved = fontWarmUp.Resolved(family.ToUtf8());
-    if (!resolved)
-        return QFontDatabase::hasFamily(ToQString(family));
-    // As QFontDatabase::hasFamily looks, with the name resolved already.
-    const QString wanted = QString::fromStdString(*resolved);
-    const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(), [&](const QString &listed) {
-        // A family that several foundries make is listed once for each, as
-        // "Family [Foundry]".
-        const qsizetype foundry = listed.endsWith(QLatin1Char(']')) ? listed.lastIndexOf(QLatin1String(" [")) : -1;
-        return QStringView(listed).left(foundry).compare(wanted, Qt::CaseInsensitive) == 0;
-    });
+    if (const std::optional<bool> installed = fontWarmUp.Installed(family.ToUtf8()))
+        return *installed;
+    return QFontDatabase::hasFamily(ToQString(family));
 }
 
 double TQtWidgetSet::TextHeight(const TFont &font)
