@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QVariant>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -99,11 +100,19 @@ bool SendRequest(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
 
 } // namespace
 
+// The native window a widget asked the window manager about, so that its
+// answer is waited for without asking again.
+constexpr char askedFor[] = "vclFrameAskedFor";
+
 void AskFrameExtents(QWidget *window)
 {
     // Other window systems know their frames before a window shows.
-    if (xcb_connection_t *c = X11Connection())
-        SendRequest(c, xcb_window_t(window->winId()), FrameAtoms(c));
+    xcb_connection_t *c = X11Connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    if (SendRequest(c, id, FrameAtoms(c)))
+        window->setProperty(askedFor, QVariant::fromValue(id));
 }
 
 QMargins FrameExtents(QWidget *window)
@@ -115,21 +124,22 @@ QMargins FrameExtents(QWidget *window)
     }
     const auto id = xcb_window_t(window->winId());
     const Atoms &atoms = FrameAtoms(c);
+    const bool asked = window->property(askedFor) == QVariant::fromValue(id);
+    window->setProperty(askedFor, QVariant());
     QMargins margins;
-    // Asked for already, or asked and answered.
     if (ReadExtents(c, id, atoms.extents, margins))
         return margins;
     // The window's own hints (caption, dialog or not) are set already, so
     // the answer is for this window's frame.
-    if (!SendRequest(c, id, atoms))
+    if (!asked && !SendRequest(c, id, atoms))
         return margins;
-    // A window manager answers at once; one that does not is not waited for
-    // long.
+    // A window manager answers within a millisecond or two; one that does
+    // not is not waited for long.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (!ReadExtents(c, id, atoms.extents, margins)) {
         if (std::chrono::steady_clock::now() > deadline)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return margins;
 }
