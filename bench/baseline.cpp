@@ -10,19 +10,24 @@
 // repaints the whole window in another colour; Return opens a chain of
 // fourteen modal dialogs with one OK button each, as the reveal does.
 //
-// With BASELINE_NOTICE set it first shows a stock QMessageBox with the
-// program's start-up notice, dismissed by OK: the least any program pays to
-// put text and an icon on screen first.
+// With BASELINE_NOTICE set it first shows the program's start-up notice,
+// dismissed by OK, in a stock QMessageBox: what a program pays to put text
+// and an icon on screen first. With BASELINE_NOTICE_KIND=dialog the notice is
+// instead the least a program can show as a dialog, a QDialog holding one
+// QLabel and one QPushButton in a layout: the floor for a program whose first
+// window is a notice.
 //
 // bench/benchlib.py gives the window's size and the notice from the tables in
-// tests/data: BASELINE_SIZE=WIDTHxHEIGHT, BASELINE_NOTICE (the text) and
-// BASELINE_NOTICE_CAPTION.
+// tests/data: BASELINE_SIZE=WIDTHxHEIGHT, BASELINE_NOTICE (the text),
+// BASELINE_NOTICE_CAPTION and BASELINE_NOTICE_KIND.
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -70,7 +75,17 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("BASELINE_NOTICE")) {
+    if (qEnvironmentVariable("BASELINE_NOTICE_KIND") == QLatin1String("dialog")) {
+        QDialog notice;
+        notice.setWindowTitle(qEnvironmentVariable("BASELINE_NOTICE_CAPTION"));
+        auto *layout = new QVBoxLayout(&notice);
+        layout->addWidget(new QLabel(qEnvironmentVariable("BASELINE_NOTICE")));
+        auto *ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &notice, &QDialog::accept);
+        layout->addWidget(ok);
+        notice.exec();
+    } else if (qEnvironmentVariableIsSet("BASELINE_NOTICE")) {
         QMessageBox notice(QMessageBox::Information, qEnvironmentVariable("BASELINE_NOTICE_CAPTION"),
                            qEnvironmentVariable("BASELINE_NOTICE"), QMessageBox::Ok);
         notice.exec();

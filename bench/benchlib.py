@@ -339,14 +339,16 @@ def typical_run(display, tools, paste=False, timeout=10, command=None):
 CLIENT = (0, 0, tables.box("Form1").width, tables.box("Form1").height)
 BASELINE = {"BASELINE_SIZE": "%dx%d" % CLIENT[2:]}
 NOTICE_REFERENCE = dict(BASELINE, BASELINE_NOTICE=NOTICE.fill(), BASELINE_NOTICE_CAPTION=NOTICE.caption)
+# The floor: the same notice in a bare QDialog with one label and one button.
+NOTICE_FLOOR = dict(NOTICE_REFERENCE, BASELINE_NOTICE_KIND="dialog")
 
 
-def baseline_bare_run(display, tools, notice=False, command=None):
+def baseline_bare_run(display, tools, notice=None, command=None):
     """The baseline's whole life: shown, painted, closed by the window
-    manager's WM_DELETE_WINDOW. With `notice`, its stock message box comes
-    first and is dismissed with OK. The baseline is tools.baseline, or
-    `command` (the Windows one under Wine)."""
-    app = Process(display, command or [tools.baseline], env=NOTICE_REFERENCE if notice else BASELINE)
+    manager's WM_DELETE_WINDOW. With `notice` (NOTICE_REFERENCE or
+    NOTICE_FLOOR), its notice comes first and is dismissed with OK. The
+    baseline is tools.baseline, or `command` (the Windows one under Wine)."""
+    app = Process(display, command or [tools.baseline], env=notice or BASELINE)
     try:
         if notice:
             box = display.find(NOTICE.caption)

@@ -65,7 +65,7 @@ def measure(tools, windows, repeat, runs):
         results["baseline_bare"] = repeat("Wine baseline run", runs,
                                           lambda i: b.baseline_bare_run(display, tools, command=baseline))
         results["baseline_notice"] = repeat("Wine baseline run with a message box", runs,
-                                            lambda i: b.baseline_bare_run(display, tools, notice=True,
+                                            lambda i: b.baseline_bare_run(display, tools, notice=b.NOTICE_REFERENCE,
                                                                           command=baseline))
     return results
 
@@ -73,12 +73,11 @@ def measure(tools, windows, repeat, runs):
 def rows(results, row, flat):
     """The Wine rows of bench/run's table, through its row()."""
     s, typ = results["startup"], results["typical"]
+    painted = [r["paint_ms"] for r in s["program"]]
     row("Wine: exec -> notice mapped+exposed", [r["expose_ms"] for r in s["program"]],
-        [r["expose_ms"] for r in s["baseline"]], goal=1.10, kind="ratio")
-    row("Wine: exec -> first frame painted", [r["paint_ms"] for r in s["program"]],
-        [r["paint_ms"] for r in s["baseline"]])
-    row("  reference: MessageBoxW first, exposed", [r["expose_ms"] for r in s["program"]],
-        [r["expose_ms"] for r in s["notice_reference"]])
+        [r["expose_ms"] for r in s["baseline"]])
+    row("Wine: exec -> notice painted", painted, [r["paint_ms"] for r in s["baseline"]], goal=1.10, kind="ratio")
+    row("  reference: MessageBoxW first, painted", painted, [r["paint_ms"] for r in s["notice_reference"]])
     row("Wine: peak RSS, typical run (ru_maxrss)", [r["maxrss_kib"] for r in typ],
         [r["maxrss_kib"] for r in results["baseline_bare"]], unit="MiB", goal=1.15, kind="ratio", scale=1 / 1024)
     row("  reference: MessageBoxW, then window", [r["maxrss_kib"] for r in typ],

@@ -6,8 +6,14 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 
+#include "vcl/Dialogs.h"
+#include "vcl/WidgetSet.h"
+#include "vcl/qt/QtFontAnswers.h"
+#include "vcl/qt/QtString.h"
 #include "vcl/qt/QtTranslations.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +23,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace vcl;
@@ -64,6 +71,50 @@ TEST(Toolkit, TheNoticeShowsTheProgramsIcon)
     Application->CreateForm(Form1);
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_TRUE(icon) << "shown before any window is made, the notice still has the program's icon";
+    Application->Shutdown();
+}
+
+TEST(Toolkit, FontsAnsweredAheadAreAnsweredAsTheToolkitAnswers)
+{
+    // Installed or not, aliased by fontconfig's configuration, the toolkit's
+    // own generic names, and names in another case.
+    const char *const families[] = {"MS Sans Serif", "Liberation Sans", "Times New Roman", "Liberation Serif",
+                                    "Excalibur Logotype", "Blankenburg_UNZ1A", "DejaVu Sans", "dejavu sans",
+                                    "Arial", "sans-serif", "Sans Serif", "Serif", "Monospace", "No Such Face"};
+    const auto answers = vcl::qt::TFontAnswers::Ask(families);
+    for (const char *family : families)
+        EXPECT_EQ(answers.Installed(family), QFontDatabase::hasFamily(QString::fromUtf8(family))) << family;
+    EXPECT_FALSE(answers.Installed("Not Asked About").has_value());
+}
+
+TEST(Toolkit, ADialogLeavesRoomForItsCaptionInTheTitleBarsFont)
+{
+    // The caption is measured only where it could widen the dialog; wherever
+    // it is not, the dialog must be wide enough anyway.
+    Application->Initialize();
+    const struct {
+        const char *title;
+        std::function<void()> show;
+    } cases[] = {
+        {"Verolune", [] { ShowMessage("a"); }},
+        {"Verolune, un petit test révélateur", [] { ShowMessage("Vous êtes prêts???"); }},
+        {"Verolune", [] { MessageDlg("Vous êtes prêts???", mtWarning, {mbOK}, 0); }},
+        {"Verolune", [] { MessageDlg("Avant de voir les résultats faites un voeu réalisable!", mtWarning, {mbOK}, 0); }},
+        {"Verolune", [] {
+             MessageDlg("SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez sauf le "
+                        "programme lui-même!", mtInformation, {mbOK}, 0);
+         }},
+    };
+    const int buttons = MulDiv(120, WidgetSet().ScreenPixelsPerInch(), 96);
+    for (const auto &c : cases) {
+        Application->Title = c.title;
+        DialogAnswerer answerer;
+        c.show();
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        const SeenDialog &seen = answerer.seen[0];
+        const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(vcl::qt::ToQString(seen.caption));
+        EXPECT_GE(seen.frame.Width, caption + buttons) << seen.caption << ": " << seen.text;
+    }
     Application->Shutdown();
 }
 

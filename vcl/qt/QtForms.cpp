@@ -150,6 +150,9 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
+    // The window manager tells the frame while the controls are made.
+    if (form.Position() == poScreenCenter)
+        AskFrameExtents(widget);
 }
 
 TQtForm::~TQtForm()

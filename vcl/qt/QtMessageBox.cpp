@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace vcl::qt {
 
@@ -113,6 +115,32 @@ QPixmap DrawIcon(TMessageIcon icon, int size)
     return pixmap;
 }
 
+// The caption's width in the title bar's font, measured only where it could
+// make the dialog wider: loading that font would hold up the notice, the
+// program's first window. No character is wider than three ems.
+int CaptionWidth(const TMessageBox &box, TMessageMetrics metrics, const QString &caption)
+{
+    const QFont font = QApplication::font();
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * metrics.PixelsPerInch / 72;
+    metrics.CaptionWidth = int(std::ceil(3 * em * double(caption.size())));
+    const int widest = LayOutMessageBox(box, metrics).Client.Width;
+    metrics.CaptionWidth = 0;
+    if (LayOutMessageBox(box, metrics).Client.Width == widest)
+        return 0;
+    return QFontMetrics(font).horizontalAdvance(caption);
+}
+
+// Once the first dialog is on screen, the title bar's font is loaded while
+// it is read, so that the first dialog to measure its caption need not wait.
+// Not at once: what the dialog drew may still be on its way to the display.
+void LoadTitleFontSoon(const QString &caption)
+{
+    static bool asked = false;
+    if (std::exchange(asked, true))
+        return;
+    QTimer::singleShot(50, [caption] { QFontMetrics(QApplication::font()).horizontalAdvance(caption); });
+}
+
 class MessageDialog : public QDialog {
 public:
     explicit MessageDialog(const TMessageBox &box) : box(box)
@@ -122,6 +150,11 @@ public:
         setWindowModality(Qt::ApplicationModal);
         const QString caption = ToQString(box.Caption), text = ToQString(box.Text);
         setWindowTitle(caption);
+        // The window manager tells the frame while the dialog is built. A
+        // window of fixed size has a frame of its own (no resize handle), so
+        // the dialog is fixed from the start; its size follows.
+        setFixedSize(size());
+        AskFrameExtents(this);
         setAccessibleName(caption);
         setAccessibleDescription(text);
 
@@ -130,8 +163,6 @@ public:
         metrics.PixelsPerInch = ws.ScreenPixelsPerInch();
         metrics.Screen = ws.ScreenRect();
         metrics.WorkArea = ws.WorkArea();
-        const QFontMetrics captionMetrics(QApplication::font());
-        metrics.CaptionWidth = captionMetrics.horizontalAdvance(caption);
 
         TFont font = MessageFont();
         font.Height = font.ScaledHeight(metrics.PixelsPerInch);
@@ -146,6 +177,7 @@ public:
         metrics.ButtonHint = {ok->sizeHint().width(), ok->sizeHint().height()};
         connect(ok, &QPushButton::clicked, this, [this] { done(1); });
         metrics.ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        metrics.CaptionWidth = CaptionWidth(box, metrics, caption);
 
         const TMessageLayout layout = LayOutMessageBox(box, metrics);
         if (box.Icon != TMessageIcon::None) {
@@ -176,6 +208,12 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QDialog::paintEvent(event);
+        LoadTitleFontSoon(windowTitle());
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->matches(QKeySequence::Copy)) {

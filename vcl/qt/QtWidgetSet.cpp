@@ -1,5 +1,6 @@
 #include "QtWidgetSet.h"
 
+#include "QtFontAnswers.h"
 #include "QtForms.h"
 #include "QtMessageBox.h"
 #include "QtStdCtrls.h"
@@ -10,16 +11,19 @@
 #include "vcl/Program.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -59,29 +63,82 @@ void EndingUnderTheToolkit()
     std::_Exit(1);
 }
 
-// Reading the font configuration takes a good part of start-up; it runs
-// while the toolkit connects to the display, and is waited for before the
-// first font is looked at.
+// Reading the font configuration takes a good part of start-up: it runs
+// while the toolkit connects to the display, and with it the answers to
+// whether the program's faces and their stand-ins are installed, which the
+// toolkit would give only once it had listed every font. That list is made
+// on a second thread once the toolkit runs, while the program reads its
+// windows; the toolkit guards it itself. Fonts are looked at only once the
+// configuration is read.
 class FontWarmUp {
+public:
+    void StartConfiguration()
+    {
+        if (configured.valid() || ready)
+            return;
+        std::vector<const char *> families;
+        for (const TFontStandIn &standIn : Program.FontStandIns)
+            families.insert(families.end(), {standIn.Family, standIn.StandIn});
+        configured = std::async(std::launch::async, [families] { return TFontAnswers::Ask(families); }).share();
+    }
+    void StartFontList()
+    {
+        if (configured.valid() && !listed.valid())
+            listed = std::async(std::launch::async, [configured = configured] {
+                configured.wait();
+                QFontDatabase::families();
+            });
+    }
+    // Before the first font is looked at.
+    void Wait()
+    {
+        if (configured.valid()) {
+            answers = configured.get();
+            configured = {};
+        }
+        ready = true;
+    }
+    // Before the toolkit ends.
+    void Finish()
+    {
+        Wait();
+        if (listed.valid())
+            listed.wait();
+        listed = {};
+    }
+    // Empty for a family not answered ahead.
+    std::optional<bool> Installed(const std::string &family) const { return answers.Installed(family); }
+
+private:
+    std::shared_future<TFontAnswers> configured;
+    std::future<void> listed;
+    TFontAnswers answers;
+    bool ready = false;
+};
+
+FontWarmUp fontWarmUp;
+
+// On X11 the accessibility bridge connects to the session bus when the first
+// window is built, and waits there for the bus's answers; connecting ahead,
+// while the program reads its windows, leaves it less to wait for.
+class BusWarmUp {
 public:
     void Start()
     {
-        if (!thread.joinable() && !ready)
-            thread = std::thread([] { FcInit(); });
+        if (!thread.joinable() && QGuiApplication::platformName() == QLatin1String("xcb"))
+            thread = std::thread([] { QDBusConnection::sessionBus(); });
     }
     void Wait()
     {
         if (thread.joinable())
             thread.join();
-        ready = true;
     }
 
 private:
     std::thread thread;
-    bool ready = false;
 };
 
-FontWarmUp fontWarmUp;
+BusWarmUp busWarmUp;
 
 } // namespace
 
@@ -92,7 +149,7 @@ TQtWidgetSet::~TQtWidgetSet() = default;
 void TQtWidgetSet::Initialize()
 {
     if (!QApplication::instance()) {
-        fontWarmUp.Start();
+        fontWarmUp.StartConfiguration();
         // Windows scale themselves from their design density; the toolkit's
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
@@ -108,6 +165,8 @@ void TQtWidgetSet::Initialize()
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;
+        fontWarmUp.StartFontList();
+        busWarmUp.Start();
     }
     LoadToolkitTranslation();
     QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
@@ -118,7 +177,8 @@ void TQtWidgetSet::Initialize()
 
 void TQtWidgetSet::Finalize()
 {
-    fontWarmUp.Wait();
+    fontWarmUp.Finish();
+    busWarmUp.Wait();
     toolkitRunning = false;
     ownApp.reset();
 }
@@ -178,6 +238,8 @@ TRect TQtWidgetSet::WorkArea()
 bool TQtWidgetSet::FontInstalled(const String &family)
 {
     fontWarmUp.Wait();
+    if (const std::optional<bool> installed = fontWarmUp.Installed(family.ToUtf8()))
+        return *installed;
     return QFontDatabase::hasFamily(ToQString(family));
 }
 

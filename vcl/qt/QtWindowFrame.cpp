@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QVariant>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -15,13 +16,29 @@ namespace vcl::qt {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *c, const char *name)
+struct Atoms {
+    xcb_atom_t request = XCB_ATOM_NONE, extents = XCB_ATOM_NONE, supported = XCB_ATOM_NONE;
+};
+
+// Asked once for the connection, all three in one round trip.
+const Atoms &FrameAtoms(xcb_connection_t *c)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    static xcb_connection_t *askedOf = nullptr;
+    static Atoms atoms;
+    if (askedOf == c)
+        return atoms;
+    const char *names[] = {"_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED"};
+    xcb_atom_t *fields[] = {&atoms.request, &atoms.extents, &atoms.supported};
+    xcb_intern_atom_cookie_t cookies[3];
+    for (int i = 0; i < 3; ++i)
+        cookies[i] = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(names[i])), names[i]);
+    for (int i = 0; i < 3; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        *fields[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    askedOf = c;
+    return atoms;
 }
 
 // The window's _NET_FRAME_EXTENTS, false while the window manager has not
@@ -39,57 +56,90 @@ bool ReadExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t extents, Q
     return found;
 }
 
-bool Supported(xcb_connection_t *c, xcb_window_t root, xcb_atom_t what)
+bool Supported(xcb_connection_t *c, xcb_window_t root, const Atoms &atoms)
 {
-    const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atoms.supported, XCB_ATOM_ATOM, 0, 1024), nullptr);
     bool found = false;
     if (reply && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / 4;
         for (int i = 0; i < count && !found; ++i)
-            found = atoms[i] == what;
+            found = values[i] == atoms.request;
     }
     std::free(reply);
     return found;
 }
 
-} // namespace
-
-QMargins FrameExtents(QWidget *window)
+xcb_connection_t *X11Connection()
 {
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        // Other window systems know their frames before a window shows.
-        window->winId();
-        return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    }
-    xcb_connection_t *c = x11->connection();
-    const auto id = xcb_window_t(window->winId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    QMargins margins;
-    if (!Supported(c, root, request))
-        return margins;
-    // The window's own hints (caption, dialog or not) are set already, so
-    // the answer is for this window's frame.
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// False where the window manager does not offer to tell frames in advance.
+bool SendRequest(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
+{
+    if (!Supported(c, Root(c), atoms))
+        return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
-    message.type = request;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    message.window = window;
+    message.type = atoms.request;
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
-    // A window manager answers at once; one that does not is not waited for
-    // long.
+    return true;
+}
+
+} // namespace
+
+// The native window a widget asked the window manager about, so that its
+// answer is waited for without asking again.
+constexpr char askedFor[] = "vclFrameAskedFor";
+
+void AskFrameExtents(QWidget *window)
+{
+    // Other window systems know their frames before a window shows.
+    xcb_connection_t *c = X11Connection();
+    if (!c)
+        return;
+    const auto id = xcb_window_t(window->winId());
+    if (SendRequest(c, id, FrameAtoms(c)))
+        window->setProperty(askedFor, QVariant::fromValue(id));
+}
+
+QMargins FrameExtents(QWidget *window)
+{
+    xcb_connection_t *c = X11Connection();
+    if (!c) {
+        window->winId();
+        return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    }
+    const auto id = xcb_window_t(window->winId());
+    const Atoms &atoms = FrameAtoms(c);
+    const bool asked = window->property(askedFor) == QVariant::fromValue(id);
+    window->setProperty(askedFor, QVariant());
+    QMargins margins;
+    if (ReadExtents(c, id, atoms.extents, margins))
+        return margins;
+    // The window's own hints (caption, dialog or not) are set already, so
+    // the answer is for this window's frame.
+    if (!asked && !SendRequest(c, id, atoms))
+        return margins;
+    // A window manager answers within a millisecond or two; one that does
+    // not is not waited for long.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    while (!ReadExtents(c, id, extents, margins)) {
+    while (!ReadExtents(c, id, atoms.extents, margins)) {
         if (std::chrono::steady_clock::now() > deadline)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return margins;
 }

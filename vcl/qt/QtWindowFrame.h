@@ -10,8 +10,13 @@ class QWidget;
 
 namespace vcl::qt {
 
-// The frame the window manager will put around `window`, asked of it before
-// the window shows; none where no window manager answers.
+// Asks the window manager, before `window` shows, which frame it will put
+// around it; its hints (caption, kind of window) must be set. Asking as soon
+// as they are lets the window manager answer while the window is built.
+void AskFrameExtents(QWidget *window);
+
+// That frame, asked for now unless AskFrameExtents was called; none where no
+// window manager answers.
 QMargins FrameExtents(QWidget *window);
 
 // Where the client area of `window` goes so that the window, frame
