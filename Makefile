@@ -38,12 +38,13 @@ test-windows:
 	@tools/install-deps test
 	JOBS=$(JOBS) tools/windows-tests build-windows
 
-# Figures against a bare Qt program, and ten minutes of the About window.
-# The bench's headers come first, so that configuring finds them and builds
-# its X helpers.
+# Figures against a bare Qt program, and the Windows program's against a bare
+# Win32 one under Wine; ten minutes of the About window. The bench's headers
+# come first, so that configuring finds them and builds its X helpers.
 bench:
 	@tools/install-deps bench
 	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory windows
 	bench/run $(BUILD)
 
 soak:

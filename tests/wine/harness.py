@@ -297,6 +297,20 @@ class Session(xsession.Session):
         where = ["-root"] if window == "root" else ["-id", str(window)]
         return self.run(["xprop", *where, prop]).strip()
 
+    def window_icon(self, xid):
+        """The icons the window manager is given (_NET_WM_ICON): {(width,
+        height): [0xAARRGGBB, ...]}."""
+        text = self.run(["xprop", "-id", str(xid), "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"])
+        if "=" not in text:
+            return {}
+        values = [int(v) for v in text.split("=", 1)[1].split(",")]
+        icons = {}
+        while len(values) >= 2:
+            width, height = values[:2]
+            icons[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        return icons
+
     def window_list(self, prop):
         """A root property holding windows, e.g. _NET_CLIENT_LIST_STACKING, bottom to top."""
         return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", self.xprop("root", prop))]

@@ -10,6 +10,8 @@ own starts on the prefix given.
 
 import argparse
 import functools
+import os
+import struct
 import signal
 import sys
 import time
@@ -48,6 +50,30 @@ CIAO_AFTER = 1.0
 def reveal(answers):
     """The fourteen dialogs after the last Suite: (caption, icon, text)."""
     return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
+
+
+def farbfeld(path):
+    """A farbfeld picture's size and pixels as 0xAARRGGBB, 8 bits each."""
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height = struct.unpack(">II", data[8:16])
+    pixels = [a >> 8 << 24 | r >> 8 << 16 | g >> 8 << 8 | b >> 8
+              for r, g, b, a in struct.iter_unpack(">4H", data[16:16 + 8 * width * height])]
+    return (width, height), pixels
+
+
+# The picture the program's resources and layouts both carry.
+PROGRAM_ICON = farbfeld(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "icons",
+                                     "verolune.ff"))
+
+
+def expect_program_icon(s, window, what):
+    """The window manager is given the program's own picture for the
+    window, not Wine's default one."""
+    size, pixels = PROGRAM_ICON
+    icons = s.window_icon(window["xid"])
+    expect(icons.get(size) == pixels, f"{what} to show the program's {size[0]}x{size[1]} icon",
+           sorted(icons) or "no _NET_WM_ICON")
 
 
 def lines(text):
@@ -99,6 +125,7 @@ def start_to_test_window(s):
     expect((text, icon) == (NOTICE.fill(), NOTICE.icon), f"the notice to say {NOTICE.fill()!r} with the "
            f"{NOTICE.icon} icon", (text, icon))
     expect_centred(s, notice, "the start-up notice")
+    expect_program_icon(s, notice, "the start-up notice")
     s.screenshot("notice", notice)
     events = s.watch("show", TEST_WINDOW, lambda: s.key(notice, "Return"))
     expect_transition(events, NOTICE.caption, TEST_WINDOW, "Return on the notice")
@@ -181,6 +208,7 @@ def check_about_window(s, about, form):
     expect(about.outer[:2] == ABOUT_AT, f"the About window's frame at {ABOUT_AT}", about.outer[:2])
     expect_on_screen_as_told(s, about, "the About window")
     expect(about["exstyle"] & 0x8, "the About window topmost (WS_EX_TOPMOST)", hex(about["exstyle"]))
+    expect_program_icon(s, about, "the About window")
 
     def above():
         order = [w["hwnd"] for w in s.windows()]
@@ -239,6 +267,7 @@ def typical(s):
         expect(caption.endswith(f'= "{TEST_WINDOW}"'), f'{prop} exactly "{TEST_WINDOW}"', caption)
     expect(window.client[2:] == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", window.client[2:])
     expect_centred(s, window, "the test window")
+    expect_program_icon(s, window, "the test window")
     s.screenshot("test-window", window)
 
     form = TestWindow(s, window)

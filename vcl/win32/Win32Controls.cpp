@@ -122,12 +122,6 @@ HICON ProgramIcon()
     return programIcon;
 }
 
-void SetProgramIcon(HICON icon)
-{
-    if (!programIcon)
-        programIcon = icon;
-}
-
 int NextControlId()
 {
     static int next = 100;

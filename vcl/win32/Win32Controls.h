@@ -54,10 +54,9 @@ HBRUSH BrushOf(COLORREF color);
 // The GDI font for a layer font, in the face that stands in where the named
 // one is missing. Heights are already screen pixels.
 HFONT FontOf(const TFont &font);
-// The program's icon, which every window shows: the first window's own, else
-// the one in the program's resources; null when there is neither.
+// The program's icon, from its resources, which its windows' classes carry;
+// null when there is none.
 HICON ProgramIcon();
-void SetProgramIcon(HICON icon);
 // An identifier for a child window, never IDOK or IDCANCEL.
 int NextControlId();
 

@@ -133,12 +133,8 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
     Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
-    HICON icon = form.Icon().IsEmpty() ? nullptr : EmbeddedIcon(form.Icon());
-    if (icon)
-        SetProgramIcon(icon);
-    else
-        icon = ProgramIcon();
-    if (icon) {
+    // Without an icon of its own a form shows its class's, the program's.
+    if (HICON icon = form.Icon().IsEmpty() ? nullptr : EmbeddedIcon(form.Icon())) {
         SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }

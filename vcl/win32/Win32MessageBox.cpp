@@ -187,10 +187,6 @@ public:
                           height};
         Create(exStyle, MessageBoxClass, box.Caption, style, frame, GetActiveWindow(), 0);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
-        if (HICON program = ProgramIcon()) {
-            SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(program));
-            SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(program));
-        }
 
         if (LPCWSTR which = SystemIcon(box.Icon)) {
             const TRect &r = layout.Icon;

@@ -49,6 +49,9 @@ void RegisterClasses()
     for (const wchar_t *name : {FormClass, BoxClass, MessageTextClass, MessageBoxClass}) {
         window.lpszClassName = name;
         window.style = name == MessageTextClass ? CS_HREDRAW | CS_VREDRAW : 0;
+        // Given with the class, the icon is converted for the window system
+        // once, when a window is made, in place of the default one.
+        window.hIcon = name == FormClass || name == MessageBoxClass ? ProgramIcon() : nullptr;
         RegisterClassExW(&window);
     }
 }
