@@ -426,6 +426,29 @@ class Session:
         """Called while waiting; a session with events to let in overrides it."""
 
 
+def run_check(name, limit, check):
+    """Runs check(), one test named `name`, and returns its exit status: 1
+    when it raises Failure, or when it takes over `limit` seconds or CTest
+    ends it (SIGTERM), which raise Failure inside it, so that the session it
+    is in still ends what it started."""
+    def too_long(signum, frame):
+        raise Failure(f"expected {name} to finish within {limit} s; it did not")
+
+    signal.signal(signal.SIGALRM, too_long)
+    signal.signal(signal.SIGTERM, too_long)
+    signal.alarm(limit)
+    began = time.monotonic()
+    try:
+        check()
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+    print(f"passed {name} in {time.monotonic() - began:.1f} s")
+    return 0
+
+
 def _signal_status(returncode):
     return returncode if returncode >= 0 else 128 - returncode
 

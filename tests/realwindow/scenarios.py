@@ -8,9 +8,7 @@ stage go to SHOTS/NAME/.
 
 import argparse
 import functools
-import signal
 import sys
-import time
 
 import harness
 import tables  # from tools/, which harness puts on the path
@@ -542,24 +540,14 @@ def main():
     parser.add_argument("--shots", required=True)
     parser.add_argument("--window-manager", choices=HONOURS_MOTIF_FUNCTIONS, default="openbox")
     args = parser.parse_args()
-
-    def too_long(signum, frame):
-        raise Failure(f"expected the scenario to finish within {SCENARIO_LIMIT} s; it did not")
-
-    signal.signal(signal.SIGALRM, too_long)
-    signal.signal(signal.SIGTERM, too_long)
-    signal.alarm(SCENARIO_LIMIT)
-    began = time.monotonic()
     name = args.scenario if args.window_manager == "openbox" else f"{args.scenario}-{args.window_manager}"
-    try:
+
+    def run():
         # One session per process: pyatspi stays on the first bus it finds.
         with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager) as session:
             SCENARIOS[args.scenario](session)
-    except Failure as failure:
-        print(f"FAILED {name}: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed {name} in {time.monotonic() - began:.1f} s")
-    return 0
+
+    return harness.xsession.run_check(name, SCENARIO_LIMIT, run)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import sys
 import time
 
@@ -241,21 +240,11 @@ def main():
     parser.add_argument("--prefix")
     args = parser.parse_args()
 
-    def too_long(signum, frame):
-        raise Failure(f"expected the installer test to finish within {LIMIT} s; it did not")
-
-    signal.signal(signal.SIGALRM, too_long)
-    signal.signal(signal.SIGTERM, too_long)
-    signal.alarm(LIMIT)
-    began = time.monotonic()
-    try:
+    def run():
         with harness.Session("installer", args.program, args.probe, args.shots, args.prefix) as session:
             check(session, os.path.abspath(args.installer), os.path.abspath(args.program), args.version)
-    except Failure as failure:
-        print(f"FAILED installer: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed installer in {time.monotonic() - began:.1f} s")
-    return 0
+
+    return harness.xsession.run_check("the installer test", LIMIT, run)
 
 
 if __name__ == "__main__":

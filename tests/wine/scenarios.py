@@ -12,7 +12,6 @@ import argparse
 import functools
 import os
 import struct
-import signal
 import sys
 import time
 
@@ -380,21 +379,11 @@ def main():
     parser.add_argument("--prefix", help="the Wine prefix, when not run inside tools/windows-tests")
     args = parser.parse_args()
 
-    def too_long(signum, frame):
-        raise Failure(f"expected the scenario to finish within {SCENARIO_LIMIT} s; it did not")
-
-    signal.signal(signal.SIGALRM, too_long)
-    signal.signal(signal.SIGTERM, too_long)
-    signal.alarm(SCENARIO_LIMIT)
-    began = time.monotonic()
-    try:
+    def run():
         with harness.Session(args.scenario, args.program, args.probe, args.shots, args.prefix) as session:
             SCENARIOS[args.scenario](session)
-    except Failure as failure:
-        print(f"FAILED {args.scenario}: {failure}", file=sys.stderr)
-        return 1
-    print(f"passed {args.scenario} in {time.monotonic() - began:.1f} s")
-    return 0
+
+    return harness.xsession.run_check(args.scenario, SCENARIO_LIMIT, run)
 
 
 if __name__ == "__main__":

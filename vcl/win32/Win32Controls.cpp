@@ -2,6 +2,7 @@
 
 #include "Win32WidgetSet.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -120,6 +121,38 @@ HICON ProgramIcon()
     if (!programIcon)
         programIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     return programIcon;
+}
+
+int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page)
+{
+    int position = info.nPos;
+    switch (request) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = info.nMin;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
 }
 
 int NextControlId()

@@ -57,6 +57,9 @@ HFONT FontOf(const TFont &font);
 // The program's icon, from its resources, which its windows' classes carry;
 // null when there is none.
 HICON ProgramIcon();
+// Where a scroll bar request (SB_LINEUP...) takes a bar read with SIF_ALL,
+// by steps of `line` and `page`, within its range.
+int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page);
 // An identifier for a child window, never IDOK or IDCANCEL.
 int NextControlId();
 

@@ -364,35 +364,8 @@ void TWin32ScrollBox::Scroll(int bar, WORD request)
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(hwnd, bar, &info);
-    int position = info.nPos;
-    const int line = 8, page = std::max<int>(line, int(info.nPage));
-    switch (request) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-        position = info.nTrackPos;
-        break;
-    case SB_TOP:
-        position = info.nMin;
-        break;
-    case SB_BOTTOM:
-        position = info.nMax;
-        break;
-    default:
-        break;
-    }
-    position = std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
+    const int line = 8;
+    const int position = ScrollPosition(info, request, line, std::max<int>(line, int(info.nPage)));
     if (position == info.nPos)
         return;
     info.fMask = SIF_POS;

@@ -107,35 +107,8 @@ private:
         info.fMask = SIF_ALL;
         if (!GetScrollInfo(hwnd, SB_VERT, &info))
             return;
-        int position = info.nPos;
-        const int line = lines.LineHeight(), page = std::max<int>(line, int(info.nPage) - line);
-        switch (request) {
-        case SB_LINEUP:
-            position -= line;
-            break;
-        case SB_LINEDOWN:
-            position += line;
-            break;
-        case SB_PAGEUP:
-            position -= page;
-            break;
-        case SB_PAGEDOWN:
-            position += page;
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION:
-            position = info.nTrackPos;
-            break;
-        case SB_TOP:
-            position = 0;
-            break;
-        case SB_BOTTOM:
-            position = info.nMax;
-            break;
-        default:
-            return;
-        }
-        position = std::clamp(position, 0, std::max(0, info.nMax - int(info.nPage) + 1));
+        const int line = lines.LineHeight();
+        const int position = ScrollPosition(info, request, line, std::max<int>(line, int(info.nPage) - line));
         if (position == top)
             return;
         info.fMask = SIF_POS;
