@@ -293,14 +293,15 @@ class Session(xsession.Session):
     def foreground(self):
         return self.probe.ask("foreground")
 
-    def xprop(self, window, prop):
+    def xprop(self, window, prop, *options):
         where = ["-root"] if window == "root" else ["-id", str(window)]
-        return self.run(["xprop", *where, prop]).strip()
+        return self.run(["xprop", *where, *options, prop]).strip()
 
     def window_icon(self, xid):
         """The icons the window manager is given (_NET_WM_ICON): {(width,
         height): [0xAARRGGBB, ...]}."""
-        text = self.run(["xprop", "-id", str(xid), "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"])
+        # As numbers: by default xprop draws the icons.
+        text = self.xprop(xid, "_NET_WM_ICON", "-notype", "-f", "_NET_WM_ICON", "32c")
         if "=" not in text:
             return {}
         values = [int(v) for v in text.split("=", 1)[1].split(",")]
