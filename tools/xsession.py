@@ -221,12 +221,14 @@ class Session:
         self.janitor.stdin.flush()
         return process
 
-    def start_x(self):
+    def start_x(self, depth=24):
+        """Xvfb, its screen `depth` bits a pixel."""
         read, write = os.pipe()
         try:
             self.x_server = self.start_process(
-                "Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-                         "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+                "Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                         f"{self.screen[0]}x{self.screen[1]}x{depth}", "-dpi", "96", "-nolisten", "tcp",
+                         "-noreset"], pass_fds=(write,))
         finally:
             os.close(write)
         try:

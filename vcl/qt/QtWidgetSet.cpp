@@ -142,6 +142,24 @@ BusWarmUp busWarmUp;
 
 } // namespace
 
+void TQtWidgetSet::RefuseScreenWithoutColour()
+{
+    // The toolkit draws in true colour only: on a palette display (8 bits a
+    // pixel or fewer) its windows stay black, and the first field it paints
+    // crashes it.
+    constexpr int fewestBits = 15;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 32;
+    if (depth >= fewestBits)
+        return;
+    const QByteArray display = qgetenv("DISPLAY");
+    ownApp.reset();
+    fontWarmUp.Finish();
+    throw Exception("no window can be opened: the display's colour depth is " + IntToStr(depth) +
+                    " bits (DISPLAY=" + String(display.constData()) + "), and the program needs at least " +
+                    IntToStr(fewestBits) + " (thousands of colours)");
+}
+
 TQtWidgetSet::TQtWidgetSet() = default;
 
 TQtWidgetSet::~TQtWidgetSet() = default;
@@ -162,6 +180,7 @@ void TQtWidgetSet::Initialize()
         startingToolkit = true;
         ownApp = std::make_unique<QApplication>(argc, argv);
         startingToolkit = false;
+        RefuseScreenWithoutColour();
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;

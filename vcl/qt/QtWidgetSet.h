@@ -40,6 +40,9 @@ public:
     std::unique_ptr<TWSTimer> CreateTimer(TTimer &timer) override;
 
 private:
+    // Throws, with the toolkit ended, on a display it cannot draw on.
+    void RefuseScreenWithoutColour();
+
     std::unique_ptr<QApplication> ownApp;
     bool running = false;
 };
