@@ -6,8 +6,36 @@ namespace vcl::win32 {
 
 namespace {
 
-// The edit control's own procedure, under the one that takes pastes.
+// The edit control's own procedure, under the one that takes pastes and
+// Ctrl+A.
 WNDPROC editProcedure = nullptr;
+
+void UseOwnEditProcedure(HWND hwnd, WNDPROC own)
+{
+    const auto system =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own)));
+    if (!editProcedure)
+        editProcedure = system;
+}
+
+// Ctrl+A selects everything, as the system's newer edit controls and
+// Linux's fields do; the character it types is not the control's to add.
+// Ctrl with Alt is AltGr, which types letters. True when the key is taken.
+bool SelectAllKey(HWND hwnd, UINT message, WPARAM wParam)
+{
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return true;
+    }
+    return message == WM_CHAR && wParam == 0x01;
+}
+
+LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SelectAllKey(hwnd, message, wParam))
+        return 0;
+    return CallWindowProcW(editProcedure, hwnd, message, wParam, lParam);
+}
 
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
@@ -53,16 +81,15 @@ TWin32Edit::TWin32Edit(TEdit &edit, TWSWinControl &parent) : TWin32Handle(edit),
     SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
     SetWindowTextW(hwnd, Wide(edit.GetText()));
     setting = false;
-    // A paste keeps every line, joined into one; the control would keep only
-    // the first.
-    WNDPROC own = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProcedure)));
-    if (!editProcedure)
-        editProcedure = own;
+    UseOwnEditProcedure(hwnd, EditProcedure);
 }
 
 LRESULT CALLBACK TWin32Edit::EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (SelectAllKey(hwnd, message, wParam))
+        return 0;
+    // A paste keeps every line, joined into one; the control would keep only
+    // the first.
     if (message == WM_PASTE && !(GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY)) {
         if (auto *self = dynamic_cast<TWin32Edit *>(Of(hwnd))) {
             self->Paste();
@@ -137,6 +164,7 @@ TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo),
     CreateChild(memo.Ctl3D() ? WS_EX_CLIENTEDGE : 0, L"EDIT", {}, style | (memo.Ctl3D() ? 0 : WS_BORDER), parent);
     SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
     setting = false;
+    UseOwnEditProcedure(hwnd, MemoProcedure);
     SetLines(memo.Lines->Lines());
 }
 
