@@ -16,7 +16,9 @@ public:
     static constexpr const char *StaticClassName = "TEdit";
     explicit TEdit(TComponent *AOwner);
 
-    String GetText() const { return text; }
+    // Marked as the user's input, so that a message it is spliced into
+    // shows it apart from the program's own words.
+    String GetText() const { return text.AsInput(); }
     void SetText(const String &value);
     Property<&TEdit::GetText, &TEdit::SetText> Text{this};
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace vcl {
 
@@ -26,6 +27,17 @@ public:
 class String {
 public:
     using Char = char16_t;
+
+    // Units that came from the user's input (what a field holds), a mark that
+    // joining and Mid keep: a message that splices an answer into its own
+    // words shows each such run isolated from them, so that the answer's
+    // direction marks and right-to-left letters cannot reorder the sentence.
+    // Comparing, copying out and converting ignore it.
+    struct TInputRun {
+        int Start = 0;
+        int Length = 0;
+        friend bool operator==(const TInputRun &, const TInputRun &) = default;
+    };
 
     String() = default;
     String(const char *utf8) : String(std::string_view(utf8)) {} // NOLINT: literals convert
@@ -46,16 +58,19 @@ public:
     bool StartsWith(const String &prefix) const;
     bool Contains(Char c) const { return units.find(c) != std::u16string::npos; }
 
-    String &operator+=(const String &other)
-    {
-        units += other.units;
-        return *this;
-    }
-    friend bool operator==(const String &, const String &) = default;
+    // The same text, all of it the user's input.
+    String AsInput() const;
+    const std::vector<TInputRun> &InputRuns() const { return inputRuns; }
+
+    String &operator+=(const String &other);
+    friend bool operator==(const String &a, const String &b) { return a.units == b.units; }
     friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units <=> b.units; }
 
 private:
+    friend String operator+(const String &a, const String &b);
+
     std::u16string units;
+    std::vector<TInputRun> inputRuns;
 };
 
 // Declared at namespace scope, not as hidden friends, so that a literal joins

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Image.h"
 
 #include <functional>
 #include <memory>
@@ -61,6 +62,8 @@ void TypeText(vcl::TControl *control, const String &text);
 void Paste(vcl::TControl *control, const String &text);
 // Ctrl+C in the dialog that shows.
 void CopyDialog();
+// The text of the dialog that shows, as its pane draws it now.
+vcl::TImage DialogText();
 String ClipboardText();
 // The window system's close request, as a close box or Alt+F4 sends it.
 void CloseLikeWindowManager(vcl::TForm *form);

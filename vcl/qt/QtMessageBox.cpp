@@ -33,7 +33,7 @@ namespace {
 // costs no more to show than a sentence.
 class MessageText : public QWidget {
 public:
-    MessageText(const QString &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
+    MessageText(const String &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
     {
         setFont(font);
         setFixedSize(int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count())));
@@ -168,7 +168,7 @@ public:
         font.Height = font.ScaledHeight(metrics.PixelsPerInch);
         setFont(ToQFont(font));
 
-        auto *body = new MessageText(text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+        auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
         body->setAccessibleName(text);
         metrics.Text = {body->width(), body->height()};
         auto *ok = new QPushButton(QStringLiteral("OK"), this);

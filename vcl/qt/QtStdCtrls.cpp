@@ -58,7 +58,7 @@ protected:
     {
         QPainter painter(this);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        TQtLines(text(), font(), wrap ? width() : 0).Draw(painter, rect());
+        TQtLines(FromQString(text()), font(), wrap ? width() : 0).Draw(painter, rect());
     }
 };
 

@@ -24,12 +24,13 @@ double TQtTextMeasure::Advance(char32_t character)
     return *advances.insert(character, metrics.horizontalAdvance(QString::fromUcs4(&character, 1)));
 }
 
-TQtLines::TQtLines(const QString &text, const QFont &font, double wrapWidth)
+TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
     : text(text), font(font), lineHeight(QFontMetricsF(font).height())
 {
-    TQtTextMeasure measure(this->text, font);
+    const QString measured = ToQString(text);
+    TQtTextMeasure measure(measured, font);
     const double width = wrapWidth > 0 ? wrapWidth : std::numeric_limits<double>::infinity();
-    lines = BreakText(FromQString(text), width, measure);
+    lines = BreakText(text, width, measure);
 }
 
 double TQtLines::Width() const
@@ -43,7 +44,7 @@ double TQtLines::Width() const
 QString TQtLines::Line(int index) const
 {
     const TTextLine &line = lines[std::size_t(index)];
-    return text.mid(line.Start, line.Length);
+    return ToQString(text.Mid(line.Start, line.Length));
 }
 
 void TQtLines::Draw(QPainter &painter, const QRect &clip) const
@@ -54,7 +55,8 @@ void TQtLines::Draw(QPainter &painter, const QRect &clip) const
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     for (int i = first; i <= last; ++i) {
-        QTextLayout layout(Line(i), font, painter.device());
+        const TTextLine &shown = lines[std::size_t(i)];
+        QTextLayout layout(ToQString(IsolatedLine(text, shown.Start, shown.Length)), font, painter.device());
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();

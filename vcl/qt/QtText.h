@@ -31,7 +31,7 @@ private:
 class TQtLines {
 public:
     // `wrapWidth` 0 breaks only at line breaks.
-    TQtLines(const QString &text, const QFont &font, double wrapWidth);
+    TQtLines(const String &text, const QFont &font, double wrapWidth);
 
     int Count() const { return int(lines.size()); }
     double LineHeight() const { return lineHeight; }
@@ -40,11 +40,12 @@ public:
     QString Line(int index) const;
 
     // Draws the lines that meet `clip`, each a left-to-right paragraph
-    // whatever script it holds, in the painter's pen.
+    // whatever script it holds, with the user's input isolated in it, in the
+    // painter's pen.
     void Draw(QPainter &painter, const QRect &clip) const;
 
 private:
-    QString text;
+    String text;
     QFont font;
     std::vector<TTextLine> lines;
     double lineHeight = 1;

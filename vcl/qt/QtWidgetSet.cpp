@@ -271,7 +271,7 @@ double TQtWidgetSet::TextHeight(const TFont &font)
 TSize TQtWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)
 {
     fontWarmUp.Wait();
-    const TQtLines lines(ToQString(text), ToQFont(font), wrapWidth);
+    const TQtLines lines(text, ToQFont(font), wrapWidth);
     return {int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count()))};
 }
 

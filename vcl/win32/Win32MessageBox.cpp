@@ -63,13 +63,14 @@ public:
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
-            FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-            HGDIOBJ old = SelectObject(dc, font);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            lines.Draw(dc, 0, -top, paint.rcPaint);
-            SelectObject(dc, old);
+            Paint(dc, paint.rcPaint);
             EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Paint(reinterpret_cast<HDC>(wParam), client);
             return 0;
         }
         case WM_VSCROLL:
@@ -100,6 +101,16 @@ public:
     }
 
 private:
+    void Paint(HDC dc, const RECT &area)
+    {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        lines.Draw(dc, 0, -top, area);
+        SelectObject(dc, old);
+    }
+
     void ScrollTo(WORD request)
     {
         SCROLLINFO info{};

@@ -73,7 +73,16 @@ void TGdiLines::Draw(HDC dc, int left, int top, const RECT &clip) const
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     for (int i = first; i <= last; ++i) {
         const TTextLine &line = lines[std::size_t(i)];
-        ExtTextOutW(dc, left, top + i * lineHeight, 0, nullptr, Wide(text) + line.Start, UINT(line.Length), nullptr);
+        // The system's text drawing knows no isolates: each piece of input
+        // is drawn on its own, its marks and order ending with it.
+        int x = left;
+        for (const TLinePiece &piece : LinePieces(text, line.Start, line.Length)) {
+            const wchar_t *units = Wide(text) + piece.Start;
+            ExtTextOutW(dc, x, top + i * lineHeight, 0, nullptr, units, UINT(piece.Length), nullptr);
+            SIZE size{};
+            GetTextExtentPoint32W(dc, units, piece.Length, &size);
+            x += size.cx;
+        }
     }
 }
 

@@ -35,7 +35,8 @@ public:
     String Line(int index) const;
 
     // Draws the lines that meet `clip`, the first at `top`, in the colour
-    // and font selected in `dc`.
+    // and font selected in `dc`, each a left-to-right paragraph with the
+    // user's input isolated in it.
     void Draw(HDC dc, int left, int top, const RECT &clip) const;
 
 private:

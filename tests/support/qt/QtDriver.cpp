@@ -67,7 +67,7 @@ struct DialogAnswerer::Impl {
         // The body is broken at its own width, which the widest line sets.
         for (QWidget *child : dialog->findChildren<QWidget *>())
             if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
-                const vcl::qt::TQtLines lines(child->accessibleName(), child->font(), child->width());
+                const vcl::qt::TQtLines lines(FromQString(child->accessibleName()), child->font(), child->width());
                 for (int i = 0; i < lines.Count(); ++i)
                     entry.lines.push_back(FromQString(lines.Line(i)));
                 break;
@@ -162,6 +162,26 @@ void CopyDialog()
 {
     if (QWidget *dialog = ActiveDialog())
         QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
+}
+
+vcl::TImage DialogText()
+{
+    vcl::TImage image;
+    QWidget *dialog = ActiveDialog();
+    if (!dialog)
+        return image;
+    for (QWidget *child : dialog->findChildren<QWidget *>())
+        if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
+            const QImage shown = child->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            image.Width = shown.width();
+            image.Height = shown.height();
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto *row = reinterpret_cast<const std::uint32_t *>(shown.constScanLine(y));
+                image.Pixels.insert(image.Pixels.end(), row, row + shown.width());
+            }
+            break;
+        }
+    return image;
 }
 
 String ClipboardText()
@@ -266,7 +286,7 @@ std::vector<String> Lines(const TLabel *label)
     auto *widget = qobject_cast<QLabel *>(ExistingWidgetOf(label));
     if (!widget)
         return {};
-    const vcl::qt::TQtLines lines(widget->text(), widget->font(), label->WordWrap() ? widget->width() : 0);
+    const vcl::qt::TQtLines lines(FromQString(widget->text()), widget->font(), label->WordWrap() ? widget->width() : 0);
     std::vector<String> shown;
     for (int i = 0; i < lines.Count(); ++i)
         shown.push_back(FromQString(lines.Line(i)));

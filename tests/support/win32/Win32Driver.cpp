@@ -361,6 +361,36 @@ void CopyDialog()
     }
 }
 
+vcl::TImage DialogText()
+{
+    vcl::TImage image;
+    HWND text = ActiveDialog() ? GetDlgItem(ActiveDialog(), vcl::win32::MessageTextId) : nullptr;
+    RECT client{};
+    if (!text || !GetClientRect(text, &client) || client.right <= 0 || client.bottom <= 0)
+        return image;
+    image.Width = client.right;
+    image.Height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.Width;
+    info.bmiHeader.biHeight = -image.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // What the pane draws, asked of it as a printout of its client area.
+    SendMessageW(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto *pixels = static_cast<const std::uint32_t *>(bits);
+    image.Pixels.assign(pixels, pixels + std::size_t(image.Width) * std::size_t(image.Height));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return image;
+}
+
 String ClipboardText()
 {
     // The copy is made once the keys reach the dialog.
