@@ -135,6 +135,45 @@ TEST_F(Reveal, AnAnswersDirectionMarksStayInsideIt)
     }
 }
 
+namespace {
+
+int Ink(const TImage &image)
+{
+    return InkDifference(image, TImage{image.Width, image.Height,
+                                       std::vector<std::uint32_t>(image.Pixels.size(), 0xFFFFFFFF)});
+}
+
+} // namespace
+
+TEST_F(Reveal, ADialogShowsAllOfItsTextHoweverTall)
+{
+    // Two million lines, some 26 million pixels of text: more than a
+    // toolkit's widget can be tall. Message 5 ends with field 3.
+    const struct {
+        const char *name;
+        char16_t separator;
+    } cases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}};
+    for (const auto &c : cases) {
+        FillAnswers();
+        Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
+        TImage first, last;
+        bool scrolls = false;
+        DialogAnswerer answerer;
+        answerer.onShown = [&](SeenDialog &seen) {
+            if (!seen.text.StartsWith("La personne"))
+                return;
+            scrolls = seen.scrolls;
+            first = driver::DialogText();
+            driver::ScrollDialogToEnd();
+            last = driver::DialogText();
+        };
+        ClickSuite();
+        EXPECT_TRUE(scrolls) << c.name;
+        EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
+        EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
+    }
+}
+
 TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
 {
     const TRect screen = driver::Screen();

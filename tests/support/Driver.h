@@ -64,6 +64,8 @@ void Paste(vcl::TControl *control, const String &text);
 void CopyDialog();
 // The text of the dialog that shows, as its pane draws it now.
 vcl::TImage DialogText();
+// Scrolls that text to its end, as the scroll bar does.
+void ScrollDialogToEnd();
 String ClipboardText();
 // The window system's close request, as a close box or Alt+F4 sends it.
 void CloseLikeWindowManager(vcl::TForm *form);

@@ -47,10 +47,10 @@ QString TQtLines::Line(int index) const
     return ToQString(text.Mid(line.Start, line.Length));
 }
 
-void TQtLines::Draw(QPainter &painter, const QRect &clip) const
+void TQtLines::Draw(QPainter &painter, const QRect &clip, int top) const
 {
-    const int first = std::max(0, int(clip.top() / lineHeight));
-    const int last = std::min(Count() - 1, int(clip.bottom() / lineHeight));
+    const int first = std::max(0, top + int(clip.top() / lineHeight));
+    const int last = std::min(Count() - 1, top + int(clip.bottom() / lineHeight));
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
@@ -63,7 +63,7 @@ void TQtLines::Draw(QPainter &painter, const QRect &clip) const
         if (line.isValid())
             line.setPosition(QPointF(0, 0));
         layout.endLayout();
-        layout.draw(&painter, QPointF(0, i * lineHeight));
+        layout.draw(&painter, QPointF(0, (i - top) * lineHeight));
     }
 }
 

@@ -39,10 +39,10 @@ public:
     double Width() const;
     QString Line(int index) const;
 
-    // Draws the lines that meet `clip`, each a left-to-right paragraph
-    // whatever script it holds, with the user's input isolated in it, in the
-    // painter's pen.
-    void Draw(QPainter &painter, const QRect &clip) const;
+    // Draws the lines that meet `clip`, line `top` at the top, each a
+    // left-to-right paragraph whatever script it holds, with the user's input
+    // isolated in it, in the painter's pen.
+    void Draw(QPainter &painter, const QRect &clip, int top = 0) const;
 
 private:
     String text;

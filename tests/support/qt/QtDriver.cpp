@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -30,6 +31,15 @@ namespace {
 TRect ToRect(const QRect &r)
 {
     return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// The bar a dialog's text scrolls with, or null.
+QScrollBar *TextScrollBar(QWidget *dialog)
+{
+    for (auto *bar : dialog->findChildren<QScrollBar *>())
+        if (bar->orientation() == Qt::Vertical && !bar->isHidden())
+            return bar;
+    return nullptr;
 }
 
 } // namespace
@@ -57,17 +67,20 @@ struct DialogAnswerer::Impl {
         if (auto *icon = dialog->findChild<QLabel *>(QStringLiteral("icon")))
             entry.icon = FromQString(icon->accessibleName());
         entry.frame = ToRect(dialog->frameGeometry());
-        entry.scrolls = dialog->findChild<QScrollArea *>() != nullptr;
+        const QScrollBar *bar = TextScrollBar(dialog);
+        entry.scrolls = bar != nullptr;
         QPushButton *ok = nullptr;
         for (auto *button : dialog->findChildren<QPushButton *>())
             if (button->text() == QLatin1String("OK"))
                 ok = button;
         if (ok)
             entry.okButton = ToRect(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
-        // The body is broken at its own width, which the widest line sets.
+        // The body is broken at its own width, which the widest line sets,
+        // beside its scroll bar.
         for (QWidget *child : dialog->findChildren<QWidget *>())
             if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
-                const vcl::qt::TQtLines lines(FromQString(child->accessibleName()), child->font(), child->width());
+                const vcl::qt::TQtLines lines(FromQString(child->accessibleName()), child->font(),
+                                              child->width() - (bar ? bar->width() : 0));
                 for (int i = 0; i < lines.Count(); ++i)
                     entry.lines.push_back(FromQString(lines.Line(i)));
                 break;
@@ -172,7 +185,9 @@ vcl::TImage DialogText()
         return image;
     for (QWidget *child : dialog->findChildren<QWidget *>())
         if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
-            const QImage shown = child->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            // What of it the dialog shows, where a pane scrolls it.
+            const QRect visible = child->visibleRegion().boundingRect();
+            const QImage shown = child->grab(visible).toImage().convertToFormat(QImage::Format_ARGB32);
             image.Width = shown.width();
             image.Height = shown.height();
             for (int y = 0; y < shown.height(); ++y) {
@@ -182,6 +197,14 @@ vcl::TImage DialogText()
             break;
         }
     return image;
+}
+
+void ScrollDialogToEnd()
+{
+    // Where dragging the bar's thumb to the bottom leaves it.
+    if (QWidget *dialog = ActiveDialog())
+        if (QScrollBar *bar = TextScrollBar(dialog))
+            bar->setValue(bar->maximum());
 }
 
 String ClipboardText()

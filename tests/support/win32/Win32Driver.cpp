@@ -391,6 +391,12 @@ vcl::TImage DialogText()
     return image;
 }
 
+void ScrollDialogToEnd()
+{
+    if (HWND dialog = ActiveDialog())
+        SendMessageW(GetDlgItem(dialog, vcl::win32::MessageTextId), WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 String ClipboardText()
 {
     // The copy is made once the keys reach the dialog.
