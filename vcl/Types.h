@@ -27,6 +27,21 @@ struct TRect {
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
+// Where a window whose frame is `frame` goes on a screen whose windows may
+// use `workArea`: moved, never shrunk, so that its frame's top-left corner
+// and as much of the rest as fits stand inside. A window that fits stays
+// where it is asked to.
+constexpr TRect KeepInWorkArea(const TRect &frame, const TRect &workArea)
+{
+    auto place = [](int at, int size, int from, int room) {
+        if (at + size > from + room)
+            at = from + room - size;
+        return at < from ? from : at;
+    };
+    return {place(frame.Left, frame.Width, workArea.Left, workArea.Width),
+            place(frame.Top, frame.Height, workArea.Top, workArea.Height), frame.Width, frame.Height};
+}
+
 constexpr int MulDiv(int value, int multiplier, int divisor)
 {
     // Rounds half away from zero like the integer scaling layouts were designed

@@ -53,8 +53,8 @@ def expect_centred(s, window, what):
     x, y, width, height = s.geometry(window)
     left, right, top, bottom = s.frame_extents(window)
     middle = (x - left + (width + left + right) / 2, y - top + (height + top + bottom) / 2)
-    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, harness.SCREEN)),
-           f"{what}, frame included, centred on the {harness.SCREEN} screen", f"its middle at {middle}")
+    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, s.screen)),
+           f"{what}, frame included, centred on the {s.screen} screen", f"its middle at {middle}")
 
 
 def start_to_test_window(s):
@@ -521,6 +521,53 @@ def caption_buttons(s):
     check_caption(s, about, "the About window", "about-window")
 
 
+# A screen smaller than the test window, for small_screen.
+SMALL_SCREEN = (400, 300)
+
+
+def expect_on_screen(s, window, what, whole):
+    """The frame's top-left corner inside the screen, and with `whole` all of it."""
+    x, y, width, height = s.geometry(window)
+    left, right, top, bottom = s.frame_extents(window)
+    frame = (x - left, y - top, width + left + right, height + top + bottom)
+    inside = frame[0] >= 0 and frame[1] >= 0
+    if whole:
+        inside = inside and frame[0] + frame[2] <= s.screen[0] and frame[1] + frame[3] <= s.screen[1]
+    expect(inside, f"{what}'s frame{' wholly' if whole else ''} on the {s.screen} screen, its corner at least",
+           f"the frame at {frame}")
+    return frame
+
+
+def small_screen(s):
+    """On a screen smaller than the test window, each window keeps its size, is moved for its frame's
+    corner and as much as fits to show, and every button is reached with Tab and pressed with Return."""
+    window = start_to_test_window(s)
+    expect(s.geometry(window)[2:] == CLIENT_SIZE, f"the test window's client area still {CLIENT_SIZE}",
+           s.geometry(window)[2:])
+    frame = expect_on_screen(s, window, "the test window", whole=False)
+    expect(frame[:2] == (0, 0), "the test window's frame at the screen's top left corner", frame)
+    s.screenshot("test-window")
+    form, fields = test_window_parts(s)
+    order = tab_cycle(s, window, form, fields[1])
+    for button in ("-V- Suite -V-", "Quitter"):
+        expect(("push button", button) in order, f"Tab to reach {button}", order)
+    while s.focused(form) != [("push button", "Quitter")]:
+        s.key(window, "Tab")
+        s.wait_for("the focus to move", lambda: s.focused(form), 10)
+    s.key(window, "Return")
+    about = s.wait_mapped(ABOUT_WINDOW)
+    expect_on_screen(s, about, "the About window", whole=True)
+    ciao = named(s.window_accessible(FORM_ROLES, ABOUT_WINDOW), "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    x, y = centre(ciao)
+    expect(0 <= x < s.screen[0] and 0 <= y < s.screen[1], "Ciao! on the screen", (x, y))
+    s.screenshot("about-ciao")
+    s.key(about, "Tab")
+    s.wait_for("Ciao! to take the focus", lambda: has_state(ciao, "focused"), 10)
+    s.key(about, "Return")
+    await_exit_zero(s, "Return on Ciao!")
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -529,7 +576,10 @@ SCENARIOS = {
     "hints": hints,
     "screen-reader": screen_reader,
     "caption-buttons": caption_buttons,
+    "small-screen": small_screen,
 }
+# The screen each scenario runs on, where not harness.SCREEN.
+SCREENS = {"small-screen": SMALL_SCREEN}
 
 
 def main():
@@ -544,7 +594,8 @@ def main():
 
     def run():
         # One session per process: pyatspi stays on the first bus it finds.
-        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager) as session:
+        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager,
+                             SCREENS.get(args.scenario, harness.SCREEN)) as session:
             SCENARIOS[args.scenario](session)
 
     return harness.xsession.run_check(name, SCENARIO_LIMIT, run)

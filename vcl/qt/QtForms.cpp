@@ -150,9 +150,9 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
-    // The window manager tells the frame while the controls are made.
-    if (form.Position() == poScreenCenter)
-        AskFrameExtents(widget);
+    // The window manager tells the frame while the controls are made: the
+    // window is placed with it, centred, or kept on the screen.
+    AskFrameExtents(widget);
 }
 
 TQtForm::~TQtForm()
@@ -205,13 +205,15 @@ void TQtForm::PlaceOnFirstShow()
     if (placed)
         return;
     placed = true;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const QRect work = screen ? screen->availableGeometry() : whole;
     if (form.Position() == poScreenCenter) {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QPoint client = CentredClientPosition(widget, screen ? screen->geometry() : QRect(0, 0, 640, 480));
+        const QPoint client = CentredClientPosition(widget, whole, work);
         widget->setGeometry(QRect(client, widget->size()));
     } else {
-        // Before the window exists natively, Qt places its frame here.
-        widget->move(form.GetLeft(), form.GetTop());
+        // A window's position is its frame's.
+        widget->move(FramePositionInWorkArea(widget, QPoint(form.GetLeft(), form.GetTop()), work));
     }
 }
 

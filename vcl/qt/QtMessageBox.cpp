@@ -243,8 +243,9 @@ public:
                       layout.Scrolls ? metrics.ScrollBarWidth : 0);
         ok->setGeometry(layout.Button.Left, layout.Button.Top, layout.Button.Width, layout.Button.Height);
         setFixedSize(layout.Client.Width, layout.Client.Height);
-        const TRect &screen = metrics.Screen;
-        setGeometry(QRect(CentredClientPosition(this, QRect(screen.Left, screen.Top, screen.Width, screen.Height)),
+        const TRect &screen = metrics.Screen, &work = metrics.WorkArea;
+        setGeometry(QRect(CentredClientPosition(this, QRect(screen.Left, screen.Top, screen.Width, screen.Height),
+                                                QRect(work.Left, work.Top, work.Width, work.Height)),
                           size()));
         ok->setFocus();
     }

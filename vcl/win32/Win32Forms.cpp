@@ -129,8 +129,15 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
     if (form.FormStyle() == fsStayOnTop)
         exStyle |= WS_EX_TOPMOST;
     const TRect &b = form.BoundsRect();
+    asked = {b.Width, b.Height};
     const SIZE outer = OuterSize(b.Width, b.Height);
     Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
+    // Its first limits were asked before this object could answer: the
+    // system held a window larger than the screen to the screen's size.
+    RECT made;
+    GetWindowRect(hwnd, &made);
+    if (made.right - made.left != outer.cx || made.bottom - made.top != outer.cy)
+        SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
     // Without an icon of its own a form shows its class's, the program's.
@@ -151,6 +158,7 @@ void TWin32Form::SetBounds(const TRect &bounds)
 {
     // A window's bounds are its designed place, used when it is first
     // shown, and its client size.
+    asked = {bounds.Width, bounds.Height};
     const SIZE outer = OuterSize(bounds.Width, bounds.Height);
     SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -174,13 +182,14 @@ void TWin32Form::PlaceOnFirstShow()
     RECT outer;
     GetWindowRect(hwnd, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    int left = form.GetLeft(), top = form.GetTop();
+    TRect frame{form.GetLeft(), form.GetTop(), width, height};
     if (form.Position() == poScreenCenter) {
         // The whole window, frame included, in the middle of the screen.
-        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        frame.Left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        frame.Top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
-    SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame = KeepInWorkArea(frame, Win32WidgetSet().WorkArea());
+    SetWindowPos(hwnd, nullptr, frame.Left, frame.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Form::ShowWindow()
@@ -288,6 +297,11 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
         // window's own frame replaces that, so the client keeps its limits.
         auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
         const SIZE frame = OuterSize(0, 0);
+        // Without limits of its own a window is held to the screen's size,
+        // which would squeeze one designed larger; it keeps its size.
+        const SIZE designed = OuterSize(asked.Width, asked.Height);
+        info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, designed.cx);
+        info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, designed.cy);
         const TSize max = form.MaxSize(), min = form.MinSize();
         if (max.Width)
             info->ptMaxTrackSize.x = std::max(0, max.Width - TForm::FrameWidth) + frame.cx;
@@ -297,6 +311,14 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             info->ptMinTrackSize.x = std::max(0, min.Width - TForm::FrameWidth) + frame.cx;
         if (min.Height)
             info->ptMinTrackSize.y = std::max(0, min.Height - TForm::FrameHeight) + frame.cy;
+        // Larger than the part of the screen windows may use, it is no
+        // smaller either: a window manager that takes in a sizeable window
+        // shrinks it to fit (openbox does, under Wine).
+        const TRect work = Win32WidgetSet().WorkArea();
+        if (designed.cx > work.Width)
+            info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, designed.cx);
+        if (designed.cy > work.Height)
+            info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, designed.cy);
         return 0;
     }
     case WM_SIZE:

@@ -165,10 +165,11 @@ public:
         RECT outer{0, 0, layout.Client.Width, layout.Client.Height};
         AdjustWindowRectEx(&outer, style, FALSE, exStyle);
         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-        // The whole window in the middle of the screen.
+        // The whole window in the middle of the screen, and on it.
         const TRect &screen = metrics.Screen;
-        const TRect frame{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
-                          height};
+        const TRect frame = KeepInWorkArea(
+            {screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width, height},
+            metrics.WorkArea);
         Create(exStyle, MessageBoxClass, box.Caption, style, frame, GetActiveWindow(), 0);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
 
