@@ -208,13 +208,16 @@ void TQtForm::PlaceOnFirstShow()
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect(0, 0, 640, 480);
     const QRect work = screen ? screen->availableGeometry() : whole;
+    QPoint client;
     if (form.Position() == poScreenCenter) {
-        const QPoint client = CentredClientPosition(widget, whole, work);
-        widget->setGeometry(QRect(client, widget->size()));
+        client = CentredClientPosition(widget, whole, work);
     } else {
-        // A window's position is its frame's.
-        widget->move(FramePositionInWorkArea(widget, QPoint(form.GetLeft(), form.GetTop()), work));
+        // The designed place is the frame's.
+        const QMargins frame = FrameExtents(widget);
+        client = FramePositionInWorkArea(widget, QPoint(form.GetLeft(), form.GetTop()), work) +
+                 QPoint(frame.left(), frame.top());
     }
+    widget->setGeometry(QRect(client, widget->size()));
 }
 
 void TQtForm::ShowWindow()
