@@ -22,6 +22,11 @@
  *   foreground           the foreground window, and its thread's focus
  *   icon HWND            which system icon an SS_ICON static shows, told
  *                        from its pixels on the screen
+ *   boxes HWND FACE PX TEXT
+ *                        how often the missing-glyph box of the font FACE,
+ *                        PX pixels high, shows in the window on the screen,
+ *                        and in TEXT drawn in that font alone with
+ *                        ExtTextOutW, which has no fallback
  *   hold PID             keeps process PID open, so its exit code stays known
  *   exit PID MS          waits up to MS for PID (held) to end: its exit code
  *   version PATH         the file's version record (FILEVERSION)
@@ -546,6 +551,125 @@ static void Icon(HWND hwnd)
     Say("\"icon\":\"%s\",\"differing\":%ld,\"size\":[%d,%d]}", best, bestDiffering, width, height);
 }
 
+/* ---------------------------------------------------------------- boxes */
+
+/* Each pixel as 0 for the background, 1 for the text's colour exactly, 2
+ * for anything else (the grey edges of smoothed glyphs, other drawing). */
+typedef struct {
+    int width, height;
+    unsigned char *ink;
+} Ink;
+
+static Ink InkOf(const COLORREF *pixels, int width, int height, COLORREF background, COLORREF text)
+{
+    Ink ink = {width, height, calloc((size_t)width * (size_t)height + 1, 1)};
+    for (long p = 0; p < (long)width * height; ++p) {
+        const COLORREF c = pixels[p] & 0xFFFFFF;
+        ink.ink[p] = c == (background & 0xFFFFFF) ? 0 : c == (text & 0xFFFFFF) ? 1 : 2;
+    }
+    return ink;
+}
+
+/* `text` drawn black on white in `font`, as GDI alone draws it. */
+static Ink Drawn(HDC screen, HFONT font, const wchar_t *text, int length)
+{
+    HDC dc = CreateCompatibleDC(screen);
+    SelectObject(dc, font);
+    SIZE size = {0};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    const int width = size.cx + 8, height = size.cy + 8;
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, 4, 4, 0, NULL, text, (UINT)length, NULL);
+    SelectObject(dc, old);
+    COLORREF *pixels = Pixels(dc, bitmap, width, height);
+    Ink ink = InkOf(pixels, width, height, RGB(255, 255, 255), RGB(0, 0, 0));
+    free(pixels);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink;
+}
+
+/* The pattern trimmed to its ink, with a one-pixel ring of background. */
+static Ink Trimmed(Ink ink)
+{
+    int left = ink.width, top = ink.height, right = -1, bottom = -1;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (ink.ink[y * ink.width + x]) {
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+                top = y < top ? y : top;
+                bottom = y > bottom ? y : bottom;
+            }
+    Ink trimmed = {right < left ? 0 : right - left + 3, bottom < top ? 0 : bottom - top + 3, NULL};
+    trimmed.ink = calloc((size_t)trimmed.width * (size_t)trimmed.height + 1, 1);
+    for (int y = 1; y + 1 < trimmed.height; ++y)
+        for (int x = 1; x + 1 < trimmed.width; ++x)
+            trimmed.ink[y * trimmed.width + x] = ink.ink[(y - 1 + top) * ink.width + x - 1 + left];
+    return trimmed;
+}
+
+/* How often `pattern`, its ring included, shows in `ink`, pixel for pixel. */
+static int Matches(Ink ink, Ink pattern)
+{
+    int found = 0;
+    for (int y = 0; y + pattern.height <= ink.height; ++y)
+        for (int x = 0; x + pattern.width <= ink.width; ++x) {
+            BOOL same = TRUE;
+            for (int py = 0; py < pattern.height && same; ++py)
+                same = !memcmp(ink.ink + (y + py) * ink.width + x, pattern.ink + py * pattern.width,
+                               (size_t)pattern.width);
+            found += same;
+        }
+    return found;
+}
+
+static void Boxes(HWND hwnd, const wchar_t *face, int pixels, const wchar_t *text)
+{
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) {
+        Fail("no window %lu", (unsigned long)(UINT_PTR)hwnd);
+        return;
+    }
+    HDC screen = GetDC(NULL);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    /* A character no Western font has: the font's missing-glyph box. */
+    Ink drawn = Drawn(screen, font, L"\x4E00", 1);
+    Ink box = Trimmed(drawn);
+    free(drawn.ink);
+    Ink reference = Drawn(screen, font, text, (int)wcslen(text));
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP shot = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, shot);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    COLORREF *seen = Pixels(dc, shot, width, height);
+    /* The window's own background shows in its corner. */
+    Ink shown = InkOf(seen, width, height, seen[0], GetSysColor(COLOR_WINDOWTEXT));
+    long inked = 0;
+    for (long p = 0; p < (long)width * height; ++p)
+        inked += shown.ink[p];
+    if (box.width < 4 || box.height < 4)
+        Fail("the font draws no box for a character it lacks");
+    else
+        Say("\"found\":%d,\"reference\":%d,\"box\":[%d,%d],\"ink\":%ld}", Matches(shown, box), Matches(reference, box),
+            box.width, box.height, inked);
+    free(seen);
+    free(shown.ink);
+    free(reference.ink);
+    free(box.ink);
+    DeleteObject(shot);
+    DeleteDC(dc);
+    DeleteObject(font);
+    ReleaseDC(NULL, screen);
+}
+
 /* ------------------------------------------------------------ processes */
 
 static struct {
@@ -732,6 +856,8 @@ static void Handle(wchar_t *line)
         ARGS(3) Follow(field[1], field[2], wcstod(field[3], NULL));
     } else if (!wcscmp(command, L"icon")) {
         ARGS(1) Icon(HwndOf(field[1]));
+    } else if (!wcscmp(command, L"boxes")) {
+        ARGS(4) Boxes(HwndOf(field[1]), field[2], _wtoi(field[3]), field[4]);
     } else if (!wcscmp(command, L"hold")) {
         ARGS(1) Hold(wcstoul(field[1], NULL, 10));
     } else if (!wcscmp(command, L"exit")) {

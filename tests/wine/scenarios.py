@@ -37,6 +37,14 @@ LAST_FIELDS = (8, 9, 10, 11)
 TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
 
+# Answers in scripts a Western font lacks, each in a field that a reveal
+# dialog quotes: joined and right to left, right to left, ideographs, and
+# emoji beyond 16 bits.
+SCRIPTS = {3: "مرحبا", 4: "שלום", 5: "你好", 6: "😀🎉"}
+# The message text's font (the layer's default) and the one whose
+# missing-glyph box the dialogs must not show.
+MESSAGE_FONT = ("MS Sans Serif", 11)
+
 # The scroll box's sunken edge: its controls are placed inside it.
 EDGE = 2
 # The banner slides in from its designed place, 7 pixels a tick, 20 ticks
@@ -170,16 +178,16 @@ class TestWindow:
         return self.window["enabled"]
 
 
-def type_answers(s, form, numbers):
+def type_answers(s, form, numbers, answers=TYPED):
     """Clicks into each field and types its answer."""
     for number in numbers:
         field = form.fields[number]
         s.activate(form.window)
         s.click(form.window, form.rect(field))
         s.wait_for(f"field {number}. to take the focus", lambda: s.foreground()["focus"] == field, 10)
-        s.type_text(TYPED[number])
-        s.wait_for(f"field {number}. to hold the typed '{TYPED[number]}'",
-                   lambda: form.now().text(field) == TYPED[number], 10)
+        s.type_text(answers[number])
+        s.wait_for(f"field {number}. to hold the typed '{answers[number]}'",
+                   lambda: form.now().text(field) == answers[number], 10)
 
 
 def await_instruction(s, form, text, what):
@@ -348,6 +356,37 @@ def close_about(s, how):
     s.await_exit_zero(f"the About window was closed by {means}")
 
 
+def scripts(s):
+    """Answers in Arabic, Hebrew, Chinese and emoji show in the reveal
+    dialogs, shaped and in fonts that have them: no missing-glyph box is
+    drawn, where the message font alone draws one for each character."""
+    answers = {**TYPED, **SCRIPTS}
+    form = TestWindow(s, start_to_test_window(s))
+    type_answers(s, form, tables.FIELDS, answers)
+    s.screenshot("scripts-fields", form.window)
+    dialogs = reveal(answers)
+    s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+    checked = []
+    for index, (caption, icon, text) in enumerate(dialogs):
+        dialog, seen_text, _, ok = dialog_parts(s, s.window(caption))
+        expect(seen_text == text, f"dialog {index + 1} to say {text!r}", seen_text)
+        quoted = [answer for answer in SCRIPTS.values() if answer in text]
+        if quoted:
+            body = dialog.child("VeroluneMessageText", id=0xFFFF)
+            boxes = s.probe.ask("boxes", body["hwnd"], *MESSAGE_FONT, text)
+            expect(boxes["reference"] > 0, f"the message font alone to draw boxes for {quoted}", boxes)
+            expect(boxes["found"] == 0, f"no missing-glyph box in dialog {index + 1}, which quotes {quoted}", boxes)
+            checked += quoted
+            s.screenshot(f"scripts-{index + 1:02d}", dialog)
+        if index + 1 < len(dialogs):
+            s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, "Return"))
+        else:
+            s.watch("hide", caption, lambda: dismiss(s, dialog, ok, "Return"))
+    expect(set(checked) == set(SCRIPTS.values()), "each answer quoted by a dialog", checked)
+    s.x.delete(form.window["xid"])
+    s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -366,6 +405,7 @@ SCENARIOS = {
     "typical": typical,
     "close-main": close_main,
     **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
+    "scripts": scripts,
     "killed": killed,
 }
 
