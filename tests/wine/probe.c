@@ -329,7 +329,10 @@ static int Visible(Shown *shown, int room)
     List top = TopLevel();
     int count = 0;
     for (int i = 0; i < top.count && count < room; ++i) {
-        if (!IsWindowVisible(top.windows[i]))
+        RECT r;
+        /* A window of no area shows nothing: the program's own, whose only
+         * sign is its taskbar button. */
+        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) || IsRectEmpty(&r))
             continue;
         shown[count].hwnd = top.windows[i];
         GetWindowTextW(top.windows[i], shown[count].text, 256);

@@ -26,6 +26,7 @@ TEXTS = tables.texts()
 NOTICE = TEXTS["notice"]
 TEST_WINDOW = tables.CAPTIONS["Form1"]
 ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+PROGRAM_TITLE = "Verolune"
 ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 
@@ -113,6 +114,12 @@ def expect_transition(events, gone, shown, what):
     expect(kinds == wanted, f"{what}: {' then '.join(f'{k} {t!r}' for k, t in wanted)}", kinds)
 
 
+def expect_one_taskbar_button(s, when):
+    """One taskbar button, titled as the program, whatever shows."""
+    entries = s.taskbar()
+    expect(entries == [PROGRAM_TITLE], f"one taskbar button, '{PROGRAM_TITLE}', {when}", entries)
+
+
 def dialog_parts(s, dialog):
     """A message box's text, icon name (or None) and OK button."""
     text = dialog.child("VeroluneMessageText", id=0xFFFF)["text"]
@@ -133,6 +140,7 @@ def start_to_test_window(s):
            f"{NOTICE.icon} icon", (text, icon))
     expect_centred(s, notice, "the start-up notice")
     expect_program_icon(s, notice, "the start-up notice")
+    expect_one_taskbar_button(s, "with the start-up notice")
     s.screenshot("notice", notice)
     events = s.watch("show", TEST_WINDOW, lambda: s.key(notice, "Return"))
     expect_transition(events, NOTICE.caption, TEST_WINDOW, "Return on the notice")
@@ -275,6 +283,7 @@ def typical(s):
     expect(window.client[2:] == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", window.client[2:])
     expect_centred(s, window, "the test window")
     expect_program_icon(s, window, "the test window")
+    expect_one_taskbar_button(s, "with the test window")
     s.screenshot("test-window", window)
 
     form = TestWindow(s, window)
@@ -297,6 +306,8 @@ def typical(s):
                f"icon {icon}", (seen_text, seen_icon))
         expect_centred(s, dialog, f"dialog {index + 1}")
         expect(not form.now().enabled(), f"the test window disabled under dialog {index + 1}", "it is enabled")
+        if index == 0:
+            expect_one_taskbar_button(s, "with a reveal dialog over the test window")
         s.screenshot(f"reveal-{index + 1:02d}-{caption.lower()}", dialog)
         if index + 1 < len(dialogs):
             events = s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, how))
@@ -316,6 +327,7 @@ def typical(s):
     print(f"the banner seen at all {BANNER_STEPS + 1} places; Ciao! {after:.3f} s after the credits")
     s.screenshot("about-ciao", about)
     check_about_window(s, about, s.refresh(window))
+    expect_one_taskbar_button(s, "with the About window over the test window")
     expect(not form.now().enabled(), "the test window disabled under the About window", "it is enabled")
     s.click(about, about.child("Button", "Ciao!")["rect"])
     s.await_exit_zero("Ciao!")

@@ -158,7 +158,10 @@ public:
         const TRect &screen = metrics.Screen;
         const TRect frame{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
                           height};
-        Create(exStyle, MessageBoxClass, box.Caption, style, frame, GetActiveWindow(), 0);
+        // Over the active window, else the program's own: either way it has
+        // no taskbar button of its own.
+        HWND owner = GetActiveWindow();
+        Create(exStyle, MessageBoxClass, box.Caption, style, frame, owner ? owner : ws.ApplicationWindow(), 0);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
 
         if (LPCWSTR which = SystemIcon(box.Icon)) {
@@ -207,8 +210,11 @@ public:
                 return SendMessageW(text->Hwnd(), message, wParam, lParam);
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && ok)
-                SetFocus(ok);
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                Win32WidgetSet().Activated(hwnd);
+                if (ok)
+                    SetFocus(ok);
+            }
             return 0;
         case DM_GETDEFID:
             return MAKELRESULT(IDOK, DC_HASDEFID);
@@ -309,6 +315,7 @@ void ShowWin32MessageBox(const TMessageBox &box)
     for (HWND hwnd : others)
         EnableWindow(hwnd, FALSE);
 
+    Win32WidgetSet().ShowApplicationWindow();
     ShowWindow(dialog.Hwnd(), SW_SHOW);
     SetForegroundWindow(dialog.Hwnd());
     SetFocus(dialog.ok);
