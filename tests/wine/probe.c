@@ -27,6 +27,14 @@
  *                        PX pixels high, shows in the window on the screen,
  *                        and in TEXT drawn in that font alone with
  *                        ExtTextOutW, which has no fallback
+ *   accessible HWND      what the window's accessible object (oleacc's
+ *                        AccessibleObjectFromWindow, OBJID_CLIENT) says:
+ *                        its name, role and value
+ *   events               the accessibility events (WinEvents) heard since
+ *                        the last time asked, each with its window and the
+ *                        value of its object then, from a hook set at start
+ *   automation           whether the system has UI Automation's
+ *                        notifications (uiautomationcore.dll)
  *   hold PID             keeps process PID open, so its exit code stays known
  *   exit PID MS          waits up to MS for PID (held) to end: its exit code
  *   version PATH         the file's version record (FILEVERSION)
@@ -43,6 +51,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <objbase.h>
+#include <oleacc.h>
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -673,6 +682,121 @@ static void Boxes(HWND hwnd, const wchar_t *face, int pixels, const wchar_t *tex
     ReleaseDC(NULL, screen);
 }
 
+/* -------------------------------------------------------- accessibility */
+
+static void SayBstr(BSTR text)
+{
+    if (text)
+        SayString(text, (int)SysStringLen(text));
+    else
+        Say("null");
+}
+
+static void Accessible(HWND hwnd)
+{
+    IAccessible *object = NULL;
+    HRESULT result = AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void **)&object);
+    if (FAILED(result) || !object) {
+        Fail("no accessible object for window %lu (0x%08lx)", (unsigned long)(UINT_PTR)hwnd, (unsigned long)result);
+        return;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = NULL, value = NULL;
+    VARIANT role;
+    VariantInit(&role);
+    IAccessible_get_accName(object, self, &name);
+    IAccessible_get_accValue(object, self, &value);
+    IAccessible_get_accRole(object, self, &role);
+    Say("\"name\":");
+    SayBstr(name);
+    Say(",\"value\":");
+    SayBstr(value);
+    Say(",\"role\":%ld}", role.vt == VT_I4 ? (long)role.lVal : -1L);
+    SysFreeString(name);
+    SysFreeString(value);
+    IAccessible_Release(object);
+}
+
+static CRITICAL_SECTION hearing;
+static Buffer heard;
+
+static void CALLBACK Heard(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG object, LONG child, DWORD thread,
+                           DWORD time)
+{
+    (void)hook;
+    (void)thread;
+    (void)time;
+    if (!hwnd || object != OBJID_CLIENT)
+        return;
+    /* The value as the event's listener reads it, then and there. */
+    wchar_t value[4096] = L"";
+    IAccessible *accessible = NULL;
+    VARIANT which;
+    VariantInit(&which);
+    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, (DWORD)object, (DWORD)child, &accessible, &which)) && accessible) {
+        BSTR got = NULL;
+        if (SUCCEEDED(IAccessible_get_accValue(accessible, which, &got)) && got) {
+            wcsncpy(value, got, 4095);
+            SysFreeString(got);
+        }
+        IAccessible_Release(accessible);
+    }
+    /* Built apart, then added whole. */
+    Buffer saved = out;
+    out.text = NULL;
+    out.length = out.capacity = 0;
+    Say("{\"event\":%lu,\"hwnd\":%lu,\"t\":%.3f,\"value\":", (unsigned long)event, (unsigned long)(UINT_PTR)hwnd, Now());
+    SayString(value, (int)wcslen(value));
+    Say("}");
+    EnterCriticalSection(&hearing);
+    if (heard.length + out.length + 2 > heard.capacity) {
+        heard.capacity = (heard.length + out.length + 2) * 2;
+        heard.text = realloc(heard.text, heard.capacity);
+    }
+    if (heard.length)
+        heard.text[heard.length++] = ',';
+    memcpy(heard.text + heard.length, out.text, out.length);
+    heard.length += out.length;
+    LeaveCriticalSection(&hearing);
+    free(out.text);
+    out = saved;
+}
+
+/* The hook's own thread, with the message loop out-of-context hooks need. */
+static DWORD WINAPI Listen(void *ready)
+{
+    CoInitialize(NULL);
+    SetWinEventHook(EVENT_OBJECT_NAMECHANGE, 0x8019 /* EVENT_OBJECT_LIVEREGIONCHANGED */, NULL, Heard, 0, 0,
+                    WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    SetEvent(ready);
+    MSG message;
+    while (GetMessageW(&message, NULL, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
+static void Events(void)
+{
+    EnterCriticalSection(&hearing);
+    Say("\"events\":[");
+    if (heard.length)
+        Put(heard.text, heard.length);
+    heard.length = 0;
+    LeaveCriticalSection(&hearing);
+    Say("]}");
+}
+
+static void Automation(void)
+{
+    HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
+    Say("\"library\":%s,\"notification\":%s,\"host\":%s}", automation ? "true" : "false",
+        automation && GetProcAddress(automation, "UiaRaiseNotificationEvent") ? "true" : "false",
+        automation && GetProcAddress(automation, "UiaHostProviderFromHwnd") ? "true" : "false");
+}
+
 /* ------------------------------------------------------------ processes */
 
 static struct {
@@ -861,6 +985,12 @@ static void Handle(wchar_t *line)
         ARGS(1) Icon(HwndOf(field[1]));
     } else if (!wcscmp(command, L"boxes")) {
         ARGS(4) Boxes(HwndOf(field[1]), field[2], _wtoi(field[3]), field[4]);
+    } else if (!wcscmp(command, L"accessible")) {
+        ARGS(1) Accessible(HwndOf(field[1]));
+    } else if (!wcscmp(command, L"events")) {
+        ARGS(0) Events();
+    } else if (!wcscmp(command, L"automation")) {
+        ARGS(0) Automation();
     } else if (!wcscmp(command, L"hold")) {
         ARGS(1) Hold(wcstoul(field[1], NULL, 10));
     } else if (!wcscmp(command, L"exit")) {
@@ -905,7 +1035,11 @@ static BOOL RunsBeside(const wchar_t *request)
 int main(void)
 {
     InitializeCriticalSection(&writing);
+    InitializeCriticalSection(&hearing);
     CoInitialize(NULL);
+    HANDLE listening = CreateEventW(NULL, TRUE, FALSE, NULL);
+    CloseHandle(CreateThread(NULL, 0, Listen, listening, 0, NULL));
+    WaitForSingleObject(listening, 10000);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     Buffer line = {0};
     char chunk[4096];

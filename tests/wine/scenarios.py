@@ -167,6 +167,7 @@ class TestWindow:
                    [c["rect"] for c in window.children("Edit")])
             return found[0]["hwnd"]
 
+        self.at = at
         self.fields = {n: at(f"Edit{n}", inside=True) for n in tables.FIELDS}
         self.instructions = at("Memo2")
         self.suite = window.child("Button", "-V- Suite -V-")
@@ -399,6 +400,70 @@ def scripts(s):
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
 
+# MSAA's roles (oleacc.h) and the event of a live region's change. Wine 8
+# has the system's object for edit controls but none for buttons, whose
+# object is the plain client one: there a button's role is "client".
+ROLE_CLIENT, ROLE_TEXT, ROLE_PUSHBUTTON = 10, 42, 43
+LIVE_REGION_CHANGED = 0x8019
+
+
+def accessibility(s):
+    """What a screen reader hears through the system's accessibility
+    interface (oleacc): each field named by its label, the two text boxes by
+    their role, the buttons by their captions; the controls in the layout's
+    z-order; and each new instruction announced as a live region's change,
+    once, with the text it then holds."""
+    form = TestWindow(s, start_to_test_window(s))
+    for number, field in form.fields.items():
+        seen = s.probe.ask("accessible", field)
+        expect((seen["name"], seen["role"]) == (f"{number}.", ROLE_TEXT), f"field {number}. named '{number}.', a "
+               f"text field", seen)
+    for control, name, roles in [(form.instructions, "Consignes", (ROLE_TEXT,)),
+                                 (form.at("Memo1"), "Présentation", (ROLE_TEXT,)),
+                                 (form.suite["hwnd"], "-V- Suite -V-", (ROLE_PUSHBUTTON, ROLE_CLIENT)),
+                                 (form.quitter["hwnd"], "Quitter", (ROLE_PUSHBUTTON, ROLE_CLIENT))]:
+        seen = s.probe.ask("accessible", control)
+        expect(seen["name"] == name and seen["role"] in roles, f"'{name}' named so, role {roles[0]}", seen)
+
+    # Siblings top of the z-order first, as the layout lists them: the
+    # order the window system's arrow keys and screen readers walk.
+    children = form.window["children"]
+    top = [c["hwnd"] for c in children if c["parent"] == form.window["hwnd"]]
+    wanted = [form.at("Memo1"), next(c["hwnd"] for c in children if c["class"] == "VeroluneBox"),
+              form.suite["hwnd"], form.instructions, form.quitter["hwnd"]]
+    expect(top == wanted, "the test window's controls in the layout's z-order", top)
+    box = wanted[1]
+    inside = [c["hwnd"] for c in children if c["parent"] == box and c["class"] == "Edit"]
+    expect(inside == [form.fields[n] for n in tables.FIELDS], "the fields in number order in the z-order", inside)
+
+    automation = s.probe.ask("automation")
+    print(f"UI Automation under this Wine: {automation}")
+    s.probe.ask("events")  # what came before
+    for filled, text in INSTRUCTIONS[1:]:
+        type_answers(s, form, filled)
+        s.click(form.window, form.suite["rect"])
+        await_instruction(s, form, text, f"'{text[:30]}…'")
+
+        def heard():
+            events = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
+            heard.events += events
+            return heard.events
+        heard.events = []
+        s.wait_for(f"the instruction '{text[:30]}…' announced", heard, 10)
+        time.sleep(0.3)
+        heard()
+        said = [(e["hwnd"], lines(e["value"])) for e in heard.events]
+        expect(said == [(form.instructions, text)], f"one announcement from the instruction box, with "
+               f"'{text[:30]}…'", said)
+    # Suite with nothing new to say is not heard again.
+    s.click(form.window, form.suite["rect"])
+    time.sleep(0.5)
+    again = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
+    expect(not again, "no announcement when the instruction stays as it was", again)
+    s.x.delete(form.window["xid"])
+    s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -418,6 +483,7 @@ SCENARIOS = {
     "close-main": close_main,
     **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
     "scripts": scripts,
+    "accessibility": accessibility,
     "killed": killed,
 }
 

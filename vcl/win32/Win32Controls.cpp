@@ -33,6 +33,14 @@ void TWin32Window::Create(DWORD exStyle, const wchar_t *className, const String 
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+void TWin32Window::SetLabelName(const String &name)
+{
+    const String before = AccessibleName();
+    labelName = name;
+    if (hwnd && AccessibleName() != before)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
 LRESULT TWin32Window::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(hwnd, message, wParam, lParam);

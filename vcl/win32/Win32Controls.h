@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Win32.h"
+#include "Win32Accessible.h"
 
 #include "vcl/Controls.h"
 
@@ -34,6 +35,12 @@ public:
     // The messages of the backend's own window classes.
     virtual LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // What a screen reader calls the window: its control's own name, else
+    // the caption of the label that names it; empty leaves the system's.
+    String AccessibleName() const { return ownName.IsEmpty() ? labelName : ownName; }
+    // From the label that names the window (its FocusControl).
+    void SetLabelName(const String &name);
+
     static TWin32Window *Of(HWND hwnd);
 
     // The window procedure of every class the backend registers.
@@ -45,6 +52,8 @@ protected:
                 HWND parent, int id);
 
     HWND hwnd = nullptr;
+    String ownName;
+    String labelName;
 };
 
 // COLORREF of a layer colour; system colours follow the desktop's.
@@ -97,11 +106,15 @@ protected:
             style |= WS_DISABLED;
         if (control.TabStop())
             style |= WS_TABSTOP;
+        // Each new control goes below those made before it: the z-order is
+        // the layout's order, as a dialog template's is, which is the order
+        // the window system's arrow keys and screen readers walk (the
+        // system names a field after the text just above it in that
+        // order). Where two overlap, the earlier stands above.
         Create(exStyle, className, text, style, control.BoundsRect(), dynamic_cast<TWin32Window &>(parent).Client(),
                NextControlId());
-        // Later controls stand above earlier ones, as the layouts stack them;
-        // the window system would put each new one underneath.
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ownName = control.AccessibleName();
+        NameForScreenReaders(hwnd);
         color = ToColorRef(control.GetColor());
         textColor = ToColorRef(control.Font().Color);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(control.Font())), FALSE);
