@@ -163,6 +163,11 @@ int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page)
     return std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
 }
 
+bool HeldByDialog(HWND hwnd)
+{
+    return Win32WidgetSet().HeldByDialog(hwnd);
+}
+
 int NextControlId()
 {
     static int next = 100;

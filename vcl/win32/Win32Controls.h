@@ -40,6 +40,8 @@ public:
     String AccessibleName() const { return ownName.IsEmpty() ? labelName : ownName; }
     // From the label that names the window (its FocusControl).
     void SetLabelName(const String &name);
+    // Whether the program wants the window to take input.
+    virtual bool WantsEnabled() const { return true; }
 
     static TWin32Window *Of(HWND hwnd);
 
@@ -71,12 +73,16 @@ HICON ProgramIcon();
 int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page);
 // An identifier for a child window, never IDOK or IDCANCEL.
 int NextControlId();
+// Whether a modal dialog holds the window off (see TWin32WidgetSet).
+bool HeldByDialog(HWND hwnd);
 
 template <class Interface> class TWin32Handle : public Interface, public TWin32Window {
 public:
     void SetBounds(const TRect &b) override { MoveWindow(hwnd, b.Left, b.Top, b.Width, b.Height, TRUE); }
     void SetVisible(bool visible) override { ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE); }
-    void SetEnabled(bool enabled) override { EnableWindow(hwnd, enabled); }
+    // While a dialog holds the window off, it is turned on once released.
+    void SetEnabled(bool enabled) override { EnableWindow(hwnd, enabled && !HeldByDialog(hwnd)); }
+    bool WantsEnabled() const override { return control.GetEnabled(); }
     void SetColor(TColor value) override
     {
         color = ToColorRef(value);

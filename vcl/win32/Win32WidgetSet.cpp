@@ -174,6 +174,30 @@ void TWin32WidgetSet::SetApplicationTitle(const String &value)
         SetWindowTextW(application, Wide(value));
 }
 
+void TWin32WidgetSet::HoldForDialog(HWND window)
+{
+    held.insert(window);
+    EnableWindow(window, FALSE);
+}
+
+void TWin32WidgetSet::ReleaseFromDialog(HWND window)
+{
+    auto found = held.find(window);
+    if (found == held.end())
+        return;
+    held.erase(found);
+    if (held.count(window) || !IsWindow(window))
+        return;
+    TWin32Window *own = TWin32Window::Of(window);
+    if (!own || own->WantsEnabled())
+        EnableWindow(window, TRUE);
+}
+
+bool TWin32WidgetSet::HeldByDialog(HWND window) const
+{
+    return held.count(window) != 0;
+}
+
 namespace {
 
 BOOL CALLBACK CollectOwned(HWND hwnd, LPARAM into)

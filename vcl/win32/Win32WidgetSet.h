@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace vcl::win32 {
@@ -56,6 +57,12 @@ public:
     void Activated(HWND window) { lastActive = window; }
     // Minimised as a whole, from any of its windows or its button.
     void MinimizeApplication();
+    // A modal dialog turns a window off while it shows; turned on again
+    // when released by every dialog that holds it, if its control (when it
+    // has one) still wants it on.
+    void HoldForDialog(HWND window);
+    void ReleaseFromDialog(HWND window);
+    bool HeldByDialog(HWND window) const;
 
     // The calling thread's window for timers: the hidden window on the
     // program's thread, a message-only one on any other.
@@ -84,6 +91,7 @@ private:
     HWND lastActive = nullptr;
     // The windows minimising the program hid, shown again on restoring it.
     std::vector<HWND> minimized;
+    std::multiset<HWND> held;
 
     HWND utility = nullptr;
     DWORD utilityThread = 0;
