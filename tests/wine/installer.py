@@ -228,6 +228,12 @@ def check(s, installer, program, version):
     expect(tree(prefix.drive) == files_before - set(later), "every file as before once that copy is deleted",
            sorted(tree(prefix.drive) ^ (files_before - set(later))))
     print(f"nothing left but the uninstaller's copy, {later}, which goes at the next start")
+    # Nor anything outside the prefix: Wine's menu builder writes desktop
+    # entries, menus and icons for a Start-menu shortcut into the home.
+    home = s.env.get("HOME", "")
+    outside = sorted(p for p in tree(home) if "wine" in p.lower() or p.endswith((".desktop", ".menu"))) \
+        if home and not home.startswith(os.path.realpath(s.env["WINEPREFIX"])) else []
+    expect(not outside, f"nothing written into the home ({home}) outside the prefix", outside)
 
 
 def main():
