@@ -99,6 +99,9 @@ class TabKeys : public ProgramTest, public ::testing::WithParamInterface<TabCase
 
 TEST_P(TabKeys, VisitEveryFieldAndButtonInTurnButTheIntroduction)
 {
+    // Keys go to the active window.
+    driver::Activate(Form1);
+    ASSERT_TRUE(driver::WaitFor([] { return driver::Active(Form1); }));
     std::vector<TControl *> order = TabOrder();
     if (GetParam().backwards)
         std::reverse(order.begin() + 1, order.end());
