@@ -163,6 +163,23 @@ int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page)
     return std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
 }
 
+void RaiseOverOverlapped(HWND child)
+{
+    RECT own{};
+    GetWindowRect(child, &own);
+    for (HWND sibling = GetWindow(child, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (sibling == child)
+            return;
+        RECT other{}, both{};
+        GetWindowRect(sibling, &other);
+        if (IntersectRect(&both, &own, &other)) {
+            HWND above = GetWindow(sibling, GW_HWNDPREV);
+            SetWindowPos(child, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
 bool HeldByDialog(HWND hwnd)
 {
     return Win32WidgetSet().HeldByDialog(hwnd);

@@ -73,6 +73,8 @@ HICON ProgramIcon();
 int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page);
 // An identifier for a child window, never IDOK or IDCANCEL.
 int NextControlId();
+// Puts a new child just above the topmost earlier sibling it overlaps.
+void RaiseOverOverlapped(HWND child);
 // Whether a modal dialog holds the window off (see TWin32WidgetSet).
 bool HeldByDialog(HWND hwnd);
 
@@ -116,9 +118,11 @@ protected:
         // the layout's order, as a dialog template's is, which is the order
         // the window system's arrow keys and screen readers walk (the
         // system names a field after the text just above it in that
-        // order). Where two overlap, the earlier stands above.
+        // order). Only where it overlaps earlier ones does it go above
+        // them, as the layouts stack controls.
         Create(exStyle, className, text, style, control.BoundsRect(), dynamic_cast<TWin32Window &>(parent).Client(),
                NextControlId());
+        RaiseOverOverlapped(hwnd);
         ownName = control.AccessibleName();
         NameForScreenReaders(hwnd);
         color = ToColorRef(control.GetColor());
