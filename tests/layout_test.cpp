@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 
+#include "vcl/FontFace.h"
 #include "vcl/StdCtrls.h"
 
 #include <QApplication>

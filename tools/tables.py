@@ -147,6 +147,11 @@ def geometry():
     return read_geometry()
 
 
+def reveal(answers):
+    """The fourteen dialogs after the last Suite for these answers: (caption, icon, text)."""
+    return [(t.caption, t.icon, t.fill(answers)) for t in (texts()[f"reveal.{i}"] for i in range(1, 15))]
+
+
 def box(window, control=None):
     return geometry()[(window, control or window)]
 

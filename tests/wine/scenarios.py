@@ -46,11 +46,6 @@ BANNER_STEP, BANNER_STEPS = 7, 20
 CIAO_AFTER = 1.0
 
 
-def reveal(answers):
-    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
-    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
-
-
 def farbfeld(path):
     """A farbfeld picture's size and pixels as 0xAARRGGBB, 8 bits each."""
     with open(path, "rb") as f:
@@ -278,7 +273,7 @@ def typical(s):
     type_answers(s, form, LAST_FIELDS)
     s.screenshot("all-fields", form.window)
 
-    dialogs = reveal(TYPED)
+    dialogs = tables.reveal(TYPED)
     events = s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
     expect_transition(events, None, dialogs[0][0], "Suite with every field filled")
     for index, (caption, icon, text) in enumerate(dialogs):

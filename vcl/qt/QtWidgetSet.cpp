@@ -192,15 +192,12 @@ void TQtWidgetSet::Run()
 
 void TQtWidgetSet::Quit()
 {
-    // Outside the main loop Qt would keep the request and end every modal
-    // loop started afterwards at once.
+    EndQtMessageBoxes();
+    // Qt's exit ends every loop, but outside the main loop it would keep the
+    // request and end the loops of a later run at once too; the main loop
+    // forgets it as it returns.
     if (running)
         QCoreApplication::exit(0);
-}
-
-void TQtWidgetSet::ProcessMessages()
-{
-    QCoreApplication::processEvents();
 }
 
 void TQtWidgetSet::QueueCall(std::function<void()> call)

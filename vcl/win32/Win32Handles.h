@@ -8,10 +8,12 @@
 
 namespace vcl::win32 {
 
-// The class of the message boxes' windows, and the id of their text, which
-// holds the whole message as the system's own message boxes do.
-inline constexpr wchar_t MessageBoxClass[] = L"VeroluneMessage";
+// The id of a message box's text, which holds the whole message as the
+// system's own message boxes do.
 inline constexpr int MessageTextId = 0xFFFF;
+
+// Whether the window is one of the program's message boxes.
+bool IsMessageBox(HWND hwnd);
 
 // The control's window, made first if it has none yet (with its window's).
 HWND WindowOf(TControl *control);

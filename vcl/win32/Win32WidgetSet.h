@@ -21,7 +21,6 @@ public:
     void Finalize() override;
     void Run() override;
     void Quit() override;
-    void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
 
     int ScreenPixelsPerInch() override;
@@ -77,10 +76,10 @@ private:
 
 TWin32WidgetSet &Win32WidgetSet();
 
-// The program's window classes, registered once.
+// The program's window classes, registered once, each named after the
+// program ("VeroluneForm").
+enum class TWindowClass { Form, Box, MessageText, MessageBox, Utility };
 void RegisterClasses();
-inline constexpr wchar_t FormClass[] = L"VeroluneForm";
-inline constexpr wchar_t BoxClass[] = L"VeroluneBox";
-inline constexpr wchar_t MessageTextClass[] = L"VeroluneMessageText";
+const wchar_t *ClassName(TWindowClass kind);
 
 } // namespace vcl::win32

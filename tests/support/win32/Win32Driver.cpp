@@ -150,8 +150,7 @@ String IconNameOf(HWND dialog)
     };
     const Known known[] = {{IDI_WARNING, "Warning"},
                            {IDI_INFORMATION, "Information"},
-                           {IDI_ERROR, "Error"},
-                           {IDI_QUESTION, "Question"}};
+                           {IDI_ERROR, "Error"}};
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsClass(child, L"Static") || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
             continue;
