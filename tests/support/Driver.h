@@ -21,7 +21,9 @@ using vcl::String;
 using vcl::TRect;
 using vcl::TSize;
 
-enum class Dismiss { Ok, Enter, Escape, CloseBox };
+// How a dialog is answered; Leave leaves it showing, for something else to
+// end.
+enum class Dismiss { Ok, Enter, Escape, CloseBox, Leave };
 
 struct SeenDialog {
     String caption;

@@ -154,7 +154,9 @@ void TQtWidgetSet::Initialize()
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        toolkitHandler = qInstallMessageHandler(ReportToolkitMessage);
+        // Once: installed again, it would pass messages on to itself.
+        static const bool handling = (toolkitHandler = qInstallMessageHandler(ReportToolkitMessage), true);
+        Q_UNUSED(handling);
         static int argc = 1;
         static char name[64];
         std::snprintf(name, sizeof name, "%s", Program.Name);

@@ -92,6 +92,8 @@ struct DialogAnswerer::Impl {
             QCoreApplication::sendEvent(dialog->windowHandle(), &event);
             break;
         }
+        case Dismiss::Leave:
+            break;
         }
     }
 };

@@ -196,7 +196,7 @@ struct DialogAnswerer::Impl {
         if (GetPropW(dialog, handledMark)) {
             // Under Wine a click can be lost while a window manager is
             // still taking a new window in; a person would click again.
-            if (dialog == dismissed && GetTickCount() - dismissedAt > 1000) {
+            if (dialog == dismissed && lastWay != driver::Dismiss::Leave && GetTickCount() - dismissedAt > 1000) {
                 std::fprintf(stderr, "driver: \"%s\" still shows a second after it was dismissed; once more\n",
                              WindowText(dialog).ToUtf8().c_str());
                 dismissedAt = GetTickCount();
@@ -268,6 +268,8 @@ struct DialogAnswerer::Impl {
         case driver::Dismiss::CloseBox:
             // What the close box and Alt+F4 send.
             PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case driver::Dismiss::Leave:
             break;
         }
     }
