@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <type_traits>
 
 namespace vcl::win32 {
 
@@ -112,7 +113,7 @@ HFONT FontOf(const TFont &font)
     const String face = FontFace(font.Name);
     const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
                                      font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
-    static std::map<decltype(key), HFONT> fonts;
+    static std::map<std::remove_const_t<decltype(key)>, HFONT> fonts;
     return FindOrInsert(fonts, key, [&] { return MakeFont(face, font); });
 }
 
