@@ -1,33 +1,17 @@
 // The Qt backend as the program starts it: the backend makes the application
 // object itself here (the other Qt tests make their own first), and a second
 // run in the same process gets what the first had.
+#include "support/qt/FieldMenu.h"
+
 #include "vcl/Application.h"
-#include "vcl/Dialogs.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QMenu>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace vcl;
-
-namespace {
-
-QStringList FieldMenu()
-{
-    QLineEdit field;
-    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
-    QStringList texts;
-    for (QAction *action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-    return texts;
-}
-
-} // namespace
 
 TEST(QtStartUp, EachRunMakesTheApplicationAndSpeaksFrench)
 {
@@ -38,7 +22,7 @@ TEST(QtStartUp, EachRunMakesTheApplicationAndSpeaksFrench)
         ASSERT_NE(qobject_cast<QApplication *>(QCoreApplication::instance()), nullptr);
         EXPECT_EQ(QCoreApplication::applicationName(), "Verolune");
         EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "the program ends through Terminate";
-        const QStringList menu = FieldMenu();
+        const QStringList menu = FieldMenuTexts();
         EXPECT_TRUE(menu.contains("Coller")) << menu.join(", ").toStdString();
         Application->Shutdown();
         EXPECT_EQ(QCoreApplication::instance(), nullptr) << "and ends it";

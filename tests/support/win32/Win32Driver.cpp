@@ -387,19 +387,7 @@ bool DialogShows()
 void TypeText(TControl *control, const String &text)
 {
     FocusForKeys(WindowOf(control));
-    // Each UTF-16 unit as the character it is, whatever the keyboard layout.
-    std::vector<INPUT> inputs;
-    for (char16_t unit : text.Units()) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wScan = unit;
-        input.ki.dwFlags = KEYEVENTF_UNICODE;
-        inputs.push_back(input);
-        input.ki.dwFlags |= KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-    Settle();
+    TypeUnits(text);
 }
 
 void Paste(TControl *control, const String &text)
