@@ -105,10 +105,18 @@ void ClickAtPoint(int x, int y, driver::Button button = driver::Button::Left, bo
     up.mi.dwFlags = button == driver::Button::Left    ? MOUSEEVENTF_LEFTUP
                     : button == driver::Button::Right ? MOUSEEVENTF_RIGHTUP
                                                       : MOUSEEVENTF_MIDDLEUP;
-    if (twice)
-        Send({move, down, up, down, up});
-    else
-        Send({move, down, up});
+    // A right click opens an edit's context menu, whose own loop would wait
+    // for the user; the user closes it with Escape.
+    const bool menu = button == driver::Button::Right;
+    std::vector<INPUT> inputs{move, down, up};
+    if (menu)
+        inputs.insert(inputs.end(), {KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
+    if (twice) {
+        inputs.insert(inputs.end(), {down, up});
+        if (menu)
+            inputs.insert(inputs.end(), {KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 void ClickAt(const TRect &r)
@@ -320,7 +328,10 @@ void Press(Key key)
     case Key::CtrlBackspace: return Chord(VK_CONTROL, VK_BACK);
     case Key::ShiftInsert: return Chord(VK_SHIFT, VK_INSERT);
     case Key::AltF4: return Chord(VK_MENU, VK_F4);
-    case Key::Menu: return Tap(VK_APPS, true);
+    case Key::Menu:
+        // The context menu's own loop would wait for the user, who closes it.
+        return Send({KeyInput(VK_APPS, false, true), KeyInput(VK_APPS, true, true), KeyInput(VK_ESCAPE, false),
+                     KeyInput(VK_ESCAPE, true)});
     }
 }
 
