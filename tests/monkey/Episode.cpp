@@ -167,10 +167,11 @@ void Episode::Suite(const TNotifyEvent &suite, TObject *sender)
 // does meanwhile must not reach the windows behind it.
 void Episode::WhileDialogShows(SeenDialog &seen)
 {
+    // The copy is made as the dialog's loop takes the keys, and looked at
+    // once the event is over.
     if (random.Chance(10)) {
         driver::CopyDialog();
-        const String copied = driver::ClipboardText();
-        EXPECT_TRUE(copied == CopiedText({seen.caption, seen.text, {}})) << "Ctrl+C in a dialog";
+        copied = CopiedText({seen.caption, seen.text, {}});
     }
     if (Form1 && driver::Shows(Form1) && random.Chance(10)) {
         ClickIn(random.Chance(50) ? static_cast<TControl *>(Form1->Button1) : Field(random.Between(1, 11)));
@@ -180,6 +181,10 @@ void Episode::WhileDialogShows(SeenDialog &seen)
 
 void Episode::Check()
 {
+    if (!copied.IsEmpty()) {
+        EXPECT_TRUE(driver::ClipboardText() == copied) << "Ctrl+C in a dialog";
+        copied = {};
+    }
     const String box = Box();
     EXPECT_TRUE(box == first || box == ruleA || box == ruleB || box == ruleC) << box;
     EXPECT_EQ(driver::Text(Form1->Memo2), box) << "the instruction box shows what it holds";

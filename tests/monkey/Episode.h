@@ -94,6 +94,8 @@ private:
     std::size_t reveals = 0;
     vcl::String memo1;
     Answers locked;
+    // What the last Ctrl+C in a dialog copied.
+    vcl::String copied;
 };
 
 } // namespace monkey
