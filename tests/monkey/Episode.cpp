@@ -182,7 +182,12 @@ void Episode::WhileDialogShows(SeenDialog &seen)
 void Episode::Check()
 {
     if (!copied.IsEmpty()) {
-        EXPECT_TRUE(driver::ClipboardText() == copied) << "Ctrl+C in a dialog";
+        // Windows' clipboard text ends at its first NUL, which an answer
+        // may hold.
+        const std::size_t end = copied.Units().find(u'\0');
+        const String expected = end == std::u16string::npos ? copied : copied.Mid(0, int(end));
+        const String got = driver::ClipboardText();
+        EXPECT_TRUE(got == copied || got == expected) << "Ctrl+C in a dialog: " << got.Length() << " units on the clipboard, not " << copied.Length();
         copied = {};
     }
     const String box = Box();

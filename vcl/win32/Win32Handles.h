@@ -20,7 +20,8 @@ HWND WindowOf(TControl *control);
 // The control's window, or null while it has none.
 HWND ExistingWindowOf(const TControl *control);
 
-// Handles one message as the program's loops do: dialog keys first.
+// Handles one message as the program's loops do: the showing dialog's keys
+// first, then the windows' own.
 void HandleMessage(MSG &message);
 
 } // namespace vcl::win32

@@ -186,10 +186,15 @@ void TWin32WidgetSet::RunLoop(const bool &done, const std::function<bool(MSG &)>
 {
     bool ended = false;
     loops.push_back(&ended);
+    filters.push_back(&filter);
     struct Leave {
-        std::vector<bool *> &loops;
-        ~Leave() { loops.pop_back(); }
-    } leave{loops};
+        TWin32WidgetSet &set;
+        ~Leave()
+        {
+            set.loops.pop_back();
+            set.filters.pop_back();
+        }
+    } leave{*this};
     MSG message;
     while (!done && !ended) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -200,8 +205,6 @@ void TWin32WidgetSet::RunLoop(const bool &done, const std::function<bool(MSG &)>
         }
         if (got < 0)
             break;
-        if (filter && filter(message))
-            continue;
         HandleMessage(message);
     }
 }
@@ -349,6 +352,9 @@ std::unique_ptr<TWSTimer> TWin32WidgetSet::CreateTimer(TTimer &timer)
 
 void HandleMessage(MSG &message)
 {
+    // A dialog's keys, first, wherever its messages are handled.
+    if (const auto *filter = Win32WidgetSet().Filter(); filter && *filter && (*filter)(message))
+        return;
     if (message.hwnd && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
         HWND root = GetAncestor(message.hwnd, GA_ROOT);
         if (IsClass(root, ClassName(TWindowClass::Form))) {

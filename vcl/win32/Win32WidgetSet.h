@@ -52,8 +52,12 @@ public:
     void StopTimer(HWND window, UINT_PTR id);
 
     // A loop ends when its flag is set, by Quit or by its owner. `filter`
-    // sees each message first and returns true for those it handled.
+    // sees each message first and returns true for those it handled; while
+    // the loop runs, it sees the messages of whatever handles them (see
+    // HandleMessage), the loops of code running inside this one too.
     void RunLoop(const bool &done, const std::function<bool(MSG &)> &filter = {});
+    // The filter of the innermost loop running; null when it has none.
+    const std::function<bool(MSG &)> *Filter() const { return filters.empty() ? nullptr : filters.back(); }
     // An exception a window procedure caught, carried past the window
     // system's frames to the loop, which throws it again.
     void Defer(std::exception_ptr error) { deferred = error; }
@@ -71,6 +75,7 @@ private:
     std::map<UINT_PTR, TWin32Timer *> timers;
     UINT_PTR nextTimer = 1;
     std::vector<bool *> loops;
+    std::vector<const std::function<bool(MSG &)> *> filters;
     std::exception_ptr deferred;
 };
 

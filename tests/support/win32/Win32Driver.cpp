@@ -90,7 +90,9 @@ void FocusForKeys(HWND hwnd)
     SetFocus(hwnd);
 }
 
-void ClickAtPoint(int x, int y, driver::Button button = driver::Button::Left, bool twice = false)
+// `menu`: the click opens a context menu, whose own loop would wait for the
+// user; the user closes it with Escape.
+void ClickAtPoint(int x, int y, driver::Button button = driver::Button::Left, bool twice = false, bool menu = false)
 {
     // The move goes with the button presses, in the same stream of input.
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
@@ -105,9 +107,6 @@ void ClickAtPoint(int x, int y, driver::Button button = driver::Button::Left, bo
     up.mi.dwFlags = button == driver::Button::Left    ? MOUSEEVENTF_LEFTUP
                     : button == driver::Button::Right ? MOUSEEVENTF_RIGHTUP
                                                       : MOUSEEVENTF_MIDDLEUP;
-    // A right click opens an edit's context menu, whose own loop would wait
-    // for the user; the user closes it with Escape.
-    const bool menu = button == driver::Button::Right;
     std::vector<INPUT> inputs{move, down, up};
     if (menu)
         inputs.insert(inputs.end(), {KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
@@ -386,7 +385,10 @@ void ClickAt(TControl *control, TPoint at, Button button, bool twice)
     HWND hwnd = WindowOf(control);
     POINT point{at.X, at.Y};
     ClientToScreen(hwnd, &point);
-    ClickAtPoint(point.x, point.y, button, twice);
+    // Only an edit that takes input opens a menu on a right click.
+    const bool menu = button == Button::Right && IsClass(hwnd, L"Edit") && IsWindowEnabled(hwnd) &&
+                      IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+    ClickAtPoint(point.x, point.y, button, twice, menu);
     Settle();
 }
 
@@ -415,6 +417,8 @@ void CopyDialog()
         HWND focus = GetFocus();
         FocusForKeys(focus && IsChild(dialog, focus) ? focus : dialog);
         Chord(VK_CONTROL, 'C');
+        // Taken while this dialog shows, not by the next one.
+        Settle();
     }
 }
 
