@@ -4,8 +4,16 @@
 // later changes, and reports back what the user did.
 //
 // A handle is made for a control once the control's window is first shown (or
-// something asks for the native window). Its constructor reads all it needs
-// from the control; the setters below carry what changes afterwards.
+// something asks for the native window), and made again when the control
+// moves to another parent on a shown window. Its constructor reads all it
+// needs from the control; the setters below carry what changes afterwards.
+//
+// What the user does comes back through the core's own calls (TButton::Click,
+// TForm::CloseQuery, TTimer::Tick, TEdit::TextEdited...), made from the window
+// system's callbacks. The core catches what event handlers throw and shows
+// it; a backend must not let an exception cross its window system's frames
+// (Win32 carries one to the loop that dispatched the message). Everything
+// runs on the program's one thread.
 #pragma once
 
 #include "Graphics.h"
@@ -78,6 +86,9 @@ public:
     virtual void SetTabOrder(const std::vector<TWSControl *> &controls) = 0;
 };
 
+// Calls TTimer::Tick every interval, from whatever loop runs, a dialog's
+// too; the core drops a tick that comes while the last one's handler still
+// runs.
 class TWSTimer {
 public:
     virtual ~TWSTimer() = default;

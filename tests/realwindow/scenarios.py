@@ -28,10 +28,8 @@ CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 # readers expect of a window, and either is accepted.
 FORM_ROLES = ("frame", "filler")
 
-# (fields filled before Suite, what the instruction box then says)
-INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
-                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
-LAST_FIELDS = (8, 9, 10, 11)
+INSTRUCTIONS = tables.instructions()
+LAST_FIELDS = tables.LAST_FIELDS
 
 # Typed with xdotool, so ASCII only (see NOTES).
 TYPED = {1: "7", 2: "3", 3: "Marie", 4: "Paul", 5: "Julie", 6: "Luc", 7: "Sophie",

@@ -29,10 +29,8 @@ ABOUT_WINDOW = tables.CAPTIONS["Form2"]
 ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 
-# (fields filled before Suite, what the instruction box then says)
-INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
-                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
-LAST_FIELDS = (8, 9, 10, 11)
+INSTRUCTIONS = tables.instructions()
+LAST_FIELDS = tables.LAST_FIELDS
 # Typed through SendInput, which carries letters xdotool loses under Wine.
 TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
