@@ -82,11 +82,10 @@ void TControl::SetParent(TWinControl *value)
     if (parent->HandleAllocated()) {
         HandleNeeded();
         // The window's Tab order and labels learn of the new handles.
-        TControl *top = parent;
+        TWinControl *top = parent;
         while (top->parent)
             top = top->parent;
-        if (auto *window = dynamic_cast<TWinControl *>(top))
-            window->NotifyHandlesCreated();
+        top->NotifyHandlesCreated();
     }
 }
 
