@@ -141,10 +141,9 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     widget->setAutoFillBackground(true);
     ApplyWindowFlags();
     SetCaption(form.GetCaption());
-    if (!form.Icon().IsEmpty()) {
+    UseProgramIcon();
+    if (!form.Icon().IsEmpty())
         widget->setWindowIcon(EmbeddedIcon(form.Icon()));
-        UseProgramIcon();
-    }
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
