@@ -91,8 +91,7 @@ TEST_F(Reveal, AnAnswersDirectionMarksStayInsideIt)
     // before its end: whatever marks an answer leaves open, the sentence
     // around it reads as it does around the same letters in the order they
     // show, behind as many marks that reorder nothing there: right-to-left
-    // marks, or a left-to-right isolate (a face that lacks such marks draws
-    // each as the system draws the ones it stands for).
+    // marks, or a left-to-right isolate.
     const struct {
         const char *name;
         String answer, readsLike;

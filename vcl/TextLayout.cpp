@@ -204,6 +204,16 @@ std::vector<TTextLine> BreakText(const String &text, double width, TTextMeasure 
     return Breaker(text, width, measure).Lines();
 }
 
+namespace {
+
+// A stretch of a line: the program's own words, or a run of the user's input
+// spliced into them.
+struct TLinePiece {
+    int Start = 0;
+    int Length = 0;
+    bool Input = false;
+};
+
 std::vector<TLinePiece> LinePieces(const String &text, int start, int length)
 {
     std::vector<TLinePiece> pieces;
@@ -222,6 +232,8 @@ std::vector<TLinePiece> LinePieces(const String &text, int start, int length)
         pieces.push_back({at, end - at, false});
     return pieces;
 }
+
+} // namespace
 
 String IsolatedLine(const String &text, int start, int length)
 {
