@@ -51,6 +51,9 @@ COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x1
 WINE_PREFIX_MAKING = 300
 # Wine's own faces, which a Windows font folder holds on Windows.
 WINE_FONTS = "/usr/share/wine/fonts"
+# Sets the prefix's screen density to the number of pixels per inch that
+# follows, for the programs started from then on.
+LOG_PIXELS = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/f", "/d"]
 
 
 # The window managers a session can run, with how to start each.
@@ -349,6 +352,9 @@ class Session:
                       STARTING)
         self._wine_step(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
                          "REG_DWORD", "/d", "0", "/f"], STARTING)
+        # At 96 pixels per inch, whatever a run that was stopped changing it
+        # left (tests/wine/at-density.py).
+        self._wine_step(LOG_PIXELS + ["96"], STARTING)
         self.wine_seconds = time.monotonic() - started
 
     def _wine_step(self, args, timeout):

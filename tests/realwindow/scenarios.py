@@ -571,6 +571,52 @@ def small_screen(s):
     await_exit_zero(s, "Return on Ciao!")
 
 
+# The density of dense_screen, and the factor it scales the design by.
+DENSE = 192
+DENSE_SCALE = DENSE / 96
+
+
+def scaled(value):
+    """A designed length at DENSE, rounded as the layer rounds it."""
+    return int(value * DENSE_SCALE + 0.5)
+
+
+def dense_screen(s):
+    """At 192 pixels per inch, told as a desktop tells it (Xft.dpi), on a 1024x768 screen: each window
+    is its design doubled, the test window, wider than the screen, with its frame's corner on it, and
+    the About window's banner slides to where it stops at 96, doubled."""
+    s.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{DENSE}\n"])
+    window = start_to_test_window(s)
+    client = s.geometry(window)[2:]
+    expect(client == tuple(map(scaled, CLIENT_SIZE)), f"the test window's client area {CLIENT_SIZE} doubled",
+           client)
+    frame = expect_on_screen(s, window, "the test window", whole=False)
+    expect(frame[0] == 0 and frame[1] + frame[3] <= s.screen[1], "the test window's frame at the screen's left "
+           "edge, wider than the screen, and still centred from top to bottom", frame)
+    form, fields = test_window_parts(s)
+    give_answers(s, fields, range(1, 12))
+    s.screenshot("test-window")
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    about_client = s.geometry(about)
+    size = (tables.box("Form2").width, tables.box("Form2").height)
+    expect(about_client[2:] == tuple(map(scaled, size)), f"the About window's client area {size} doubled",
+           about_client[2:])
+    expect_on_screen(s, about, "the About window", whole=True)
+    about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
+    ciao = named(about_parts, "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    import pyatspi
+
+    banner = named(about_parts, "label", "Fait Par...").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    stop = tables.box("Form2", "Label1").left - 7 * 20
+    expect(banner.x - about_client[0] == scaled(stop), f"the banner stopped at {stop} doubled",
+           banner.x - about_client[0])
+    s.screenshot("about-ciao")
+    s.click(*centre(ciao))
+    await_exit_zero(s, "Ciao!")
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -580,6 +626,7 @@ SCENARIOS = {
     "screen-reader": screen_reader,
     "caption-buttons": caption_buttons,
     "small-screen": small_screen,
+    "dense-screen": dense_screen,
 }
 # The screen each scenario runs on, where not harness.SCREEN.
 SCREENS = {"small-screen": SMALL_SCREEN}

@@ -114,6 +114,10 @@ bool HasCaptionButtons(const vcl::TForm *form);
 std::vector<String> Lines(const vcl::TLabel *label);
 // How far apart a label's lines are, in whole pixels.
 int LineHeight(const vcl::TLabel *label);
+// How wide a label's text is drawn, its widest line, in pixels.
+int TextWidth(const vcl::TLabel *label);
+// The em height, in pixels, of the font a control draws with.
+int FontHeight(const vcl::TControl *control);
 TRect Screen();
 // The part of the screen windows may use.
 TRect WorkArea();

@@ -73,12 +73,8 @@ protected:
         QWidget::resizeEvent(event);
         // The user's resizing, told to the form; its own sizes arrive here too
         // and change nothing.
-        if (handle) {
-            TRect bounds = handle->form.BoundsRect();
-            bounds.Width = width();
-            bounds.Height = height();
-            handle->form.BoundsChanged(bounds);
-        }
+        if (handle)
+            handle->form.ClientResized({width(), height()});
     }
 
 private:
@@ -189,7 +185,7 @@ void TQtForm::ApplyWindowFlags()
 void TQtForm::ApplyConstraints()
 {
     // The client's limits; the window manager's frame goes round them.
-    const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+    const TSize max = form.Scale().ToScreen(form.MaxClientSize()), min = form.Scale().ToScreen(form.MinClientSize());
     widget->setMaximumSize(max.Width ? max.Width : QWIDGETSIZE_MAX, max.Height ? max.Height : QWIDGETSIZE_MAX);
     widget->setMinimumSize(min.Width, min.Height);
 }

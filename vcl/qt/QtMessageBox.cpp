@@ -204,7 +204,7 @@ public:
         metrics.WorkArea = ws.WorkArea();
 
         TFont font = MessageFont();
-        font.Height = font.ScaledHeight(metrics.PixelsPerInch);
+        font.Height = TScale{metrics.PixelsPerInch}.ToScreen(font.Height);
         setFont(ToQFont(font));
 
         auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));

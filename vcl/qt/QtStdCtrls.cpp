@@ -291,7 +291,9 @@ void TQtScrollBox::SetBounds(const TRect &bounds)
 void TQtScrollBox::UpdateRanges()
 {
     const QSize shown = Area()->maximumViewportSize();
-    content->resize(std::max(box.HorzRange(), shown.width()), std::max(box.VertRange(), shown.height()));
+    const TScale scale = box.Scale();
+    content->resize(std::max(scale.ToScreen(box.HorzRange()), shown.width()),
+                    std::max(scale.ToScreen(box.VertRange()), shown.height()));
 }
 
 void TQtScrollBox::SetColor(TColor color)

@@ -147,7 +147,7 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
     exStyle = WS_EX_CONTROLPARENT;
     if (form.FormStyle() == fsStayOnTop)
         exStyle |= WS_EX_TOPMOST;
-    const TRect &b = form.BoundsRect();
+    const TRect b = form.ScreenBounds();
     asked = {b.Width, b.Height};
     const SIZE outer = OuterSize(b.Width, b.Height);
     // Owned by the program's window, whose taskbar button stands for all.
@@ -312,7 +312,8 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
         const SIZE designed = OuterSize(asked.Width, asked.Height);
         info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, designed.cx);
         info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, designed.cy);
-        const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+        const TSize max = form.Scale().ToScreen(form.MaxClientSize());
+        const TSize min = form.Scale().ToScreen(form.MinClientSize());
         if (max.Width)
             info->ptMaxTrackSize.x = max.Width + frame.cx;
         if (max.Height)
@@ -332,12 +333,8 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) {
-            TRect bounds = form.BoundsRect();
-            bounds.Width = LOWORD(lParam);
-            bounds.Height = HIWORD(lParam);
-            form.BoundsChanged(bounds);
-        }
+        if (wParam != SIZE_MINIMIZED)
+            form.ClientResized({LOWORD(lParam), HIWORD(lParam)});
         return 0;
     case WM_DPICHANGED: {
         // Moved to a monitor of another density (the manifest makes the
@@ -401,10 +398,10 @@ void TWin32ScrollBox::UpdateRanges()
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE;
         info.nMin = 0;
-        info.nMax = std::max(0, box.HorzRange() - 1);
+        info.nMax = std::max(0, box.Scale().ToScreen(box.HorzRange()) - 1);
         info.nPage = UINT(client.right);
         SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
-        info.nMax = std::max(0, box.VertRange() - 1);
+        info.nMax = std::max(0, box.Scale().ToScreen(box.VertRange()) - 1);
         info.nPage = UINT(client.bottom);
         SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
     }

@@ -214,7 +214,7 @@ void TWin32Label::DrawItem(const DRAWITEMSTRUCT &item)
     HDC dc = item.hDC;
     // Transparent: the parent's colour shows through.
     FillRect(dc, &item.rcItem, BrushOf(ParentBackground()));
-    HFONT font = FontOf(label.Font());
+    HFONT font = FontOf(label.ScreenFont());
     const TGdiLines lines(label.GetCaption(), font, label.WordWrap() ? int(item.rcItem.right - item.rcItem.left) : 0);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);

@@ -406,6 +406,19 @@ int LineHeight(const TLabel *label)
     return widget ? int(std::ceil(QFontMetricsF(widget->font()).height())) : 0;
 }
 
+int TextWidth(const TLabel *label)
+{
+    QWidget *widget = ExistingWidgetOf(label);
+    auto *shown = qobject_cast<QLabel *>(widget);
+    return shown ? int(std::ceil(vcl::qt::TQtLines(FromQString(shown->text()), widget->font(), 0).Width())) : 0;
+}
+
+int FontHeight(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    return widget ? widget->font().pixelSize() : 0;
+}
+
 TRect Screen()
 {
     return ToRect(QGuiApplication::primaryScreen()->geometry());

@@ -601,6 +601,25 @@ int LineHeight(const TLabel *label)
     return vcl::win32::TGdiLines(" ", font, 0).LineHeight();
 }
 
+int TextWidth(const TLabel *label)
+{
+    HWND hwnd = ExistingWindowOf(label);
+    if (!hwnd)
+        return 0;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    return vcl::win32::TGdiLines(WindowText(hwnd), font, 0).Width();
+}
+
+int FontHeight(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    LOGFONTW font{};
+    if (!hwnd || !GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font))
+        return 0;
+    // Negative: the em height, as the layer asks for it.
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+}
+
 TRect Screen()
 {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
