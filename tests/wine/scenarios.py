@@ -377,7 +377,7 @@ def scripts(s):
     form = TestWindow(s, start_to_test_window(s))
     type_answers(s, form, tables.FIELDS, answers)
     s.screenshot("scripts-fields", form.window)
-    dialogs = reveal(answers)
+    dialogs = tables.reveal(answers)
     s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
     checked = []
     for index, (caption, icon, text) in enumerate(dialogs):
