@@ -51,8 +51,9 @@ TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
         EXPECT_EQ(driver::Bounds(control), scale.ToScreen(box.bounds)) << box.control;
         EXPECT_EQ(control->BoundsRect(), box.bounds) << box.control << " as the program reads it";
         // Its text grows as its place does (a panel has none of its own).
-        if (!dynamic_cast<TWinControl *>(control))
+        if (!dynamic_cast<TWinControl *>(control)) {
             EXPECT_EQ(driver::FontHeight(control), scale.ToScreen(control->Font().Height)) << box.control;
+        }
     }
     // The numbers beside the fields keep their dots.
     for (TLabel *label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,

@@ -311,12 +311,6 @@ bool TQtWidgetSet::FontInstalled(const String &family)
     return QFontDatabase::hasFamily(ToQString(family));
 }
 
-double TQtWidgetSet::TextHeight(const TFont &font)
-{
-    fontWarmUp.Wait();
-    return QFontMetricsF(ToQFont(font)).height();
-}
-
 TSize TQtWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)
 {
     fontWarmUp.Wait();
