@@ -127,8 +127,8 @@ TEST_F(Reveal, AnAnswersDirectionMarksStayInsideIt)
         ASSERT_GT(withMarks.Width, 0) << c.name;
         EXPECT_LT(InkDifference(withMarks, leftToRight), 10) << c.name;
         // What the message holds and copies is what was typed.
-        const String sentence = "La chanson : \"" + c.answer + "\" est la chanson qui vous match bien avec " + c.answer +
-                                " !";
+        const String sentence =
+            "La chanson : \"" + c.answer + "\" est la chanson qui vous match bien avec " + c.answer + " !";
         EXPECT_EQ(text, sentence) << c.name;
         EXPECT_TRUE(copied.Units().find(sentence.Units()) != std::u16string::npos) << c.name;
     }

@@ -42,7 +42,7 @@ TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
             form->HandleNeeded();
             const TSize client{box.bounds.Width, box.bounds.Height};
             EXPECT_EQ(driver::ClientSize(form), scale.ToScreen(client)) << box.window;
-            EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), client) << box.window << " as the program reads it";
+            EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), client) << box.window << " as the program reads";
             continue;
         }
         TControl *control = Find(form, String(box.control.c_str()));

@@ -155,8 +155,8 @@ class Checks:
                 self.fail(f"{name}: Xvfb did not start: {failure}")
                 return
             log = os.path.join(self.scratch, "silent-bus.log")
-            program = s.start_process("verolune-silent-bus", [self.program], log=log,
-                                      env=dict(self.env, DISPLAY=s.display, DBUS_SESSION_BUS_ADDRESS=f"unix:path={path}"))
+            env = dict(self.env, DISPLAY=s.display, DBUS_SESSION_BUS_ADDRESS=f"unix:path={path}")
+            program = s.start_process("verolune-silent-bus", [self.program], log=log, env=env)
             try:
                 s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{NOTICE}$"], timeout=30)
                 try:

@@ -273,6 +273,18 @@ def check_slide(s, followed, about, density=96):
     return after
 
 
+def quit_following(s, form):
+    """Clicks Quitter and follows the About window's parts until Ciao! shows:
+    what the probe saw of them, and the window."""
+    s.activate(form.window)
+    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
+    s.probe.receive(following)
+    s.click(form.window, form.quitter["rect"])
+    followed = s.probe.receive(following, 30)
+    expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
+    return followed, s.window(ABOUT_WINDOW)
+
+
 # ---------------------------------------------------------------- scenarios
 
 def typical(s):
@@ -317,13 +329,7 @@ def typical(s):
             s.watch("hide", caption, lambda: dismiss(s, dialog, ok, how))
     s.wait_for("the test window enabled again", lambda: form.now().enabled(), 10)
 
-    s.activate(form.window)
-    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
-    s.probe.receive(following)
-    s.click(form.window, form.quitter["rect"])
-    followed = s.probe.receive(following, 30)
-    expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
-    about = s.window(ABOUT_WINDOW)
+    followed, about = quit_following(s, form)
     after = check_slide(s, followed, about)
     print(f"the banner seen at all {BANNER_STEPS + 1} places; Ciao! {after:.3f} s after the credits")
     s.screenshot("about-ciao", about)
@@ -480,13 +486,7 @@ def dense(s):
         form = TestWindow(s, window, DENSE)
         type_answers(s, form, tables.FIELDS)
         s.screenshot("test-window", form.now().window)
-        s.activate(form.window)
-        following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
-        s.probe.receive(following)
-        s.click(form.window, form.quitter["rect"])
-        followed = s.probe.receive(following, 30)
-        expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
-        about = s.window(ABOUT_WINDOW)
+        followed, about = quit_following(s, form)
         size = tuple(scaled(n, DENSE) for n in (tables.box("Form2").width, tables.box("Form2").height))
         expect(about.client[2:] == size, f"the About window's client area {size}", about.client[2:])
         check_slide(s, followed, about, DENSE)

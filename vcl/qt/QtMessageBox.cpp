@@ -46,8 +46,8 @@ public:
     int TextWidth() const { return int(std::ceil(lines.Width())); }
     double TextHeight() const { return lines.LineHeight() * lines.Count(); }
 
-    // A pane `size` large, with a scroll bar `barWidth` wide where it is
-    // given one.
+    // Takes up `pane`, with a scroll bar `barWidth` wide where it is given
+    // one.
     void SetPane(const QRect &pane, int barWidth)
     {
         setGeometry(pane);

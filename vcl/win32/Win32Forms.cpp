@@ -177,8 +177,8 @@ SIZE TWin32Form::OuterSize(int clientWidth, int clientHeight) const
 
 void TWin32Form::SetBounds(const TRect &bounds)
 {
-    // A window's bounds are its designed place, used when it is first
-    // shown, and its client size.
+    // A window's bounds are its place on the screen, used when it is first
+    // shown, and its client size, in the screen's pixels.
     asked = {bounds.Width, bounds.Height};
     const SIZE outer = OuterSize(bounds.Width, bounds.Height);
     SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
