@@ -52,7 +52,8 @@ public:
         return *this;
     }
     friend bool operator==(const String &, const String &) = default;
-    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units <=> b.units; }
+    // Through compare(): the libc++ emscripten ships has no <=> for strings.
+    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units.compare(b.units) <=> 0; }
 
 private:
     std::u16string units;

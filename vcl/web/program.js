@@ -1,0 +1,46 @@
+// Starts the program the page was made for; once it has ended, its windows
+// are gone and the page offers to start it again.
+(function () {
+  'use strict';
+  const html = document.documentElement;
+
+  function offer(message) {
+    const panel = document.createElement('div');
+    panel.className = 'vcl-ended';
+    panel.setAttribute('role', 'dialog');
+    panel.setAttribute('aria-labelledby', 'vcl-ended-text');
+    const text = document.createElement('p');
+    text.id = 'vcl-ended-text';
+    text.textContent = message;
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.className = 'vcl-button';
+    again.textContent = "Recommencer";
+    again.addEventListener('click', () => {
+      panel.remove();
+      start();
+    });
+    panel.append(text, again);
+    document.body.append(panel);
+    again.focus();
+  }
+
+  function start() {
+    const errors = [];
+    html.dataset.program = 'running';
+    delete html.dataset.exitCode;
+    createProgram({ printErr: line => { errors.push(line); console.error(line); } })
+      .then(program => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
+      .then(code => {
+        html.dataset.program = 'ended';
+        html.dataset.exitCode = String(code);
+        offer(code === 0 ? "Le programme est terminé." : "Le programme s’est arrêté : " + errors.join(' '));
+      }, error => {
+        html.dataset.program = 'failed';
+        console.error(error);
+        offer("Le programme s’est arrêté : " + (errors.join(' ') || String(error)));
+      });
+  }
+
+  start();
+})();
