@@ -79,6 +79,8 @@ TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
         error = e.Message;
     }
     EXPECT_FALSE(timer->Running());
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a page's timers are never refused, and it has no second thread to ask from";
 #else
     // A thread without a message loop is one where the toolkit cannot run
     // timers.

@@ -27,7 +27,9 @@ class String {
 public:
     using Char = char16_t;
 
-    String() = default;
+    // Not "= default": clang 14 (emscripten) then leaves it undefined where
+    // an array of strings is value-initialised in a default argument.
+    String() {}
     String(const char *utf8) : String(std::string_view(utf8)) {} // NOLINT: literals convert
     explicit String(std::string_view utf8);
     String(std::u16string units) : units(std::move(units)) {} // NOLINT

@@ -250,11 +250,15 @@ Module['desktop'] = (function () {
     create(kind, parent) {
       if (kind === Kind.Form) return this.createForm().id;
       const p = this.elements.get(parent);
-      let el;
+      let el, inner;
       switch (kind) {
         case Kind.ScrollBox:
+          // Its children stand inside its sunken edge.
           el = document.createElement('div');
           el.className = 'vcl-scrollbox';
+          inner = document.createElement('div');
+          inner.className = 'vcl-scroll-client';
+          el.append(inner);
           break;
         case Kind.Edit:
           el = document.createElement('input');
@@ -281,12 +285,12 @@ Module['desktop'] = (function () {
           el.className = 'vcl-button';
           break;
       }
-      const r = this.add(kind, el);
+      const r = this.add(kind, el, inner);
       r.window = p.window || p;
       if (kind === Kind.ScrollBox) {
         r.range = document.createElement('div');
         r.range.className = 'vcl-range';
-        el.append(r.range);
+        inner.append(r.range);
       }
       if (kind === Kind.Button) el.addEventListener('click', () => this.post(Event.Click, r.id));
       if (kind === Kind.Edit || kind === Kind.Memo)
@@ -521,8 +525,8 @@ Module['desktop'] = (function () {
       if (!r.rangeSize) return;
       r.range.style.width = r.rangeSize.width + 'px';
       r.range.style.height = r.rangeSize.height + 'px';
-      const over = r.rangeSize.width > r.el.clientWidth || r.rangeSize.height > r.el.clientHeight;
-      r.el.style.overflow = over ? 'auto' : 'hidden';
+      const over = r.rangeSize.width > r.client.clientWidth || r.rangeSize.height > r.client.clientHeight;
+      r.client.style.overflow = over ? 'auto' : 'hidden';
     }
 
     announce(text) {

@@ -1,0 +1,225 @@
+// The page's side of the test driver (WebDriver.cpp): input as the browser
+// would deliver it, and what the page shows. Input is made of DOM events
+// sent to what the browser would send them to: the element under the point
+// for the mouse, the focused one for the keyboard, so that an inert window
+// or a hidden control gets nothing. The browser's own default actions do
+// not follow such events; where a person's input would have one (focus on
+// a press, text on a key), the driver performs it, after the page's
+// handlers had their say.
+mergeInto(LibraryManager.library, {
+  $Driver: {
+    clipboard: '',
+    result: '',
+    watched: {},
+    nextWatch: 1,
+    desktop: function () { return Module['desktop']; },
+    element: function (id) {
+      const r = Module['desktop'].elements.get(id);
+      return r ? r.el : null;
+    },
+    record: function (id) { return Module['desktop'].elements.get(id); },
+    centre: function (el) {
+      const box = el.getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    },
+    mouse: function (type, target, at) {
+      const init = { bubbles: true, cancelable: true, composed: true, view: window, button: 0, clientX: at.x, clientY: at.y };
+      if (type.startsWith('pointer')) {
+        init.pointerId = 1;
+        init.pointerType = 'mouse';
+        init.isPrimary = true;
+        init.buttons = type === 'pointerdown' ? 1 : 0;
+        return target.dispatchEvent(new PointerEvent(type, init));
+      }
+      init.buttons = type === 'mousedown' ? 1 : 0;
+      return target.dispatchEvent(new MouseEvent(type, init));
+    },
+    // A left click at `at`, on whatever is there.
+    clickAt: function (at) {
+      const target = document.elementFromPoint(at.x, at.y);
+      if (!target) return;
+      Driver.mouse('pointerdown', target, at);
+      const kept = Driver.mouse('mousedown', target, at);
+      if (kept) {
+        const focusable = target.closest('input, textarea, button, [tabindex]');
+        if (focusable) focusable.focus();
+      }
+      Driver.mouse('pointerup', target, at);
+      Driver.mouse('mouseup', target, at);
+      Driver.mouse('click', target, at);
+    },
+    keyInit: function (key) {
+      switch (key) {
+        case 0: return { key: 'Enter', code: 'Enter' };
+        case 1: return { key: 'Enter', code: 'NumpadEnter', location: 3 };
+        case 2: return { key: 'Escape', code: 'Escape' };
+        case 3: return { key: ' ', code: 'Space' };
+        case 4: return { key: 'Tab', code: 'Tab' };
+        case 5: return { key: 'c', code: 'KeyC', ctrlKey: true };
+        case 6: return { key: 'F4', code: 'F4', altKey: true };
+      }
+    },
+    key: function (target, init) {
+      const options = Object.assign({ bubbles: true, cancelable: true, composed: true, view: window }, init);
+      const kept = target.dispatchEvent(new KeyboardEvent('keydown', options));
+      if (kept && init.ctrlKey && init.key === 'c') Driver.copy(target);
+      target.dispatchEvent(new KeyboardEvent('keyup', options));
+    },
+    copy: function (target) {
+      const data = new DataTransfer();
+      target.dispatchEvent(new ClipboardEvent('copy', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
+      if (data.types.includes('text/plain')) Driver.clipboard = data.getData('text/plain');
+    },
+    give: function (text) {
+      Driver.result = text;
+      return text.length;
+    },
+  },
+
+  vcl_driver_click__deps: ['$Driver'],
+  vcl_driver_click: function (id) {
+    const el = Driver.element(id);
+    if (el) Driver.clickAt(Driver.centre(el));
+  },
+  vcl_driver_click_caption__deps: ['$Driver'],
+  vcl_driver_click_caption: function (id) {
+    const r = Driver.record(id);
+    if (r) Driver.clickAt(Driver.centre(r.title));
+  },
+  vcl_driver_key__deps: ['$Driver'],
+  vcl_driver_key: function (id, key) {
+    const el = id ? Driver.element(id) : null;
+    if (el) el.focus();
+    Driver.key(document.activeElement || document.body, Driver.keyInit(key));
+  },
+  // Typed letter by letter into what has the keyboard once the control was
+  // given it; an input method delivers letters outside the keyboard's so.
+  vcl_driver_type__deps: ['$Driver'],
+  vcl_driver_type: function (id, ptr, length) {
+    const el = Driver.element(id);
+    if (el) el.focus();
+    const text = Driver.desktop().string(ptr, length);
+    for (const letter of text) {
+      const target = document.activeElement || document.body;
+      const init = { key: letter, bubbles: true, cancelable: true, composed: true, view: window };
+      const kept = target.dispatchEvent(new KeyboardEvent('keydown', init));
+      if (kept) document.execCommand('insertText', false, letter);
+      target.dispatchEvent(new KeyboardEvent('keyup', init));
+    }
+  },
+  vcl_driver_paste__deps: ['$Driver'],
+  vcl_driver_paste: function (id, ptr, length) {
+    const el = Driver.element(id);
+    if (el) el.focus();
+    Driver.clipboard = Driver.desktop().string(ptr, length);
+    const target = document.activeElement || document.body;
+    const data = new DataTransfer();
+    data.setData('text/plain', Driver.clipboard);
+    const kept = target.dispatchEvent(new ClipboardEvent('paste', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
+    if (kept) document.execCommand('insertText', false, Driver.clipboard);
+  },
+  vcl_driver_copy_dialog__deps: ['$Driver'],
+  vcl_driver_copy_dialog: function () {
+    Driver.key(document.activeElement || document.body, Driver.keyInit(5));
+  },
+  // The page's close request, Alt+F4, on the window itself.
+  vcl_driver_close__deps: ['$Driver'],
+  vcl_driver_close: function (id) {
+    const r = Driver.record(id);
+    if (r) Driver.desktop().requestClose(r);
+  },
+
+  // Strings are handed over in two steps: their length, then their units.
+  vcl_driver_string__deps: ['$Driver'],
+  vcl_driver_string: function (what, id) {
+    const r = Driver.record(id);
+    const d = Driver.desktop();
+    switch (UTF8ToString(what)) {
+      case 'clipboard': return Driver.give(Driver.clipboard);
+      case 'text': return Driver.give(r ? d.text(id) : '');
+      case 'caption': return Driver.give(r ? r.title.textContent : '');
+      case 'dialogText': return Driver.give(r ? r.el.querySelector('[id$="-text"]').textContent : '');
+      case 'dialogIcon': {
+        const icon = r && r.el.querySelector('.vcl-message-icon');
+        return Driver.give(icon ? icon.getAttribute('aria-label') : '');
+      }
+      case 'dialogLines': return Driver.give(r ? r.el.querySelector('.vcl-message-text').textContent : '');
+    }
+    return Driver.give('');
+  },
+  vcl_driver_take__deps: ['$Driver'],
+  vcl_driver_take: function (into) { Driver.desktop().copyString(Driver.result, into); },
+
+  vcl_driver_number__deps: ['$Driver'],
+  vcl_driver_number: function (what, id) {
+    const el = Driver.element(id);
+    const r = Driver.record(id);
+    const d = Driver.desktop();
+    switch (UTF8ToString(what)) {
+      case 'shows': return !!el && el.isConnected && el.checkVisibility();
+      case 'focused': return !!el && document.activeElement === el;
+      case 'active': return !!r && d.active === r;
+      case 'stayOnTop': return !!r && !!r.stayOnTop;
+      case 'captionButtons': return !!r && r.buttons.childElementCount > 0;
+      case 'lineHeight': return el ? Math.ceil(parseFloat(el.style.lineHeight)) : 0;
+      case 'topDialog': {
+        const box = d.topModal();
+        return box ? box.id : 0;
+      }
+      case 'scrolls': return !!r && !!r.el.querySelector('.vcl-scrolls');
+    }
+    return 0;
+  },
+  // Left, top, width, height: of a control in its parent's client area, of
+  // a window (frame or client) and of a dialog's OK button on the screen.
+  vcl_driver_rect__deps: ['$Driver'],
+  vcl_driver_rect: function (what, id, out) {
+    const r = Driver.record(id);
+    const d = Driver.desktop();
+    let rect = [0, 0, 0, 0];
+    const onScreen = el => {
+      const box = el.getBoundingClientRect(), origin = d.local(box.left, box.top);
+      return [Math.round(origin.x), Math.round(origin.y), Math.round(box.width / d.scale), Math.round(box.height / d.scale)];
+    };
+    switch (UTF8ToString(what)) {
+      case 'bounds':
+        // As placed, shown or not.
+        if (r) rect = ['left', 'top', 'width', 'height'].map(side => parseInt(r.el.style[side], 10) || 0);
+        break;
+      case 'frame':
+        if (r && r.el.checkVisibility()) rect = onScreen(r.el);
+        break;
+      case 'client':
+        if (r) rect = [0, 0, r.client.offsetWidth, r.client.offsetHeight];
+        break;
+      case 'ok':
+        if (r) rect = onScreen(r.ok);
+        break;
+      case 'screen':
+        rect = [0, 0, d.screen.width, d.screen.height];
+        break;
+    }
+    HEAP32.set(rect, out >> 2);
+  },
+  vcl_driver_dismiss__deps: ['$Driver'],
+  vcl_driver_dismiss: function (id, how) {
+    const r = Driver.record(id);
+    if (!r) return;
+    if (how === 0) Driver.clickAt(Driver.centre(r.ok));
+    else if (how === 3) Driver.clickAt(Driver.centre(r.buttons.querySelector('.vcl-close')));
+    else Driver.key(document.activeElement || document.body, Driver.keyInit(how === 1 ? 0 : 2));
+  },
+  vcl_driver_watch__deps: ['$Driver'],
+  vcl_driver_watch: function (id) {
+    const watch = Driver.nextWatch++;
+    Driver.watched[watch] = Driver.element(id);
+    return watch;
+  },
+  vcl_driver_alive__deps: ['$Driver'],
+  vcl_driver_alive: function (watch) {
+    const el = Driver.watched[watch];
+    return !!el && el.isConnected;
+  },
+  vcl_driver_unwatch__deps: ['$Driver'],
+  vcl_driver_unwatch: function (watch) { delete Driver.watched[watch]; },
+});
