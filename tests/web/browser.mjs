@@ -59,7 +59,8 @@ export async function launch(build, options = {}) {
                 '--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, args: args, userDataDir: profile,
+    // Scroll bars show, as they do for a person.
+    executablePath: chromiumPath(), headless: true, args: args, userDataDir: profile, ignoreDefaultArgs: ['--hide-scrollbars'],
     defaultViewport: options.viewport || { width: 1280, height: 1024 },
     protocolTimeout: 600000,
   });
