@@ -8,10 +8,12 @@ file(READ ${BOOT} PAGE_BOOT)
 set(PAGE_TITLE "${TITLE}")
 set(PAGE_ICON "${ICON}")
 set(PAGE_SCRIPT "")
+set(PAGE_CODE "")
 if(SCRIPT)
-    # The program and its .wasm load while the page is read.
+    # The program's code is fetched and compiled while the page and its
+    # script are read; the boot script hands it to the program.
     string(REGEX REPLACE "\\.js$" ".wasm" wasm "${SCRIPT}")
-    set(PAGE_PRELOADS "${PAGE_PRELOADS}<link rel=\"preload\" href=\"${wasm}\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n")
+    set(PAGE_CODE "<script>window.programCode = WebAssembly.compileStreaming(fetch('${wasm}'));</script>")
     set(PAGE_SCRIPT "<script src=\"${SCRIPT}\"></script>")
 endif()
 configure_file(${TEMPLATE} ${OUTPUT}.new @ONLY)

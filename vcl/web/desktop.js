@@ -142,6 +142,7 @@ Module['desktop'] = (function () {
 
     async fontsReady() {
       await Promise.all(Array.from(document.fonts, face => face.load().catch(() => null)));
+      performance.mark('vcl-fonts-ready');
     }
 
     fontLoaded(family) {
@@ -151,7 +152,10 @@ Module['desktop'] = (function () {
     }
 
     measureFont(family, height, bold, italic) {
-      if (!this.measureContext) this.measureContext = document.createElement('canvas').getContext('2d');
+      if (!this.measureContext) {
+        this.measureContext = document.createElement('canvas').getContext('2d');
+        this.heights = new Map();
+      }
       this.measureContext.font = cssFont(family, height, bold, italic);
     }
 
@@ -160,14 +164,21 @@ Module['desktop'] = (function () {
     }
 
     fontHeight() {
-      const m = this.measureContext.measureText('Hg');
-      return m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+      const font = this.measureContext.font;
+      if (!this.heights.has(font)) {
+        const m = this.measureContext.measureText('Hg');
+        this.heights.set(font, m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+      }
+      return this.heights.get(font);
     }
 
     // ------------------------------------------------------------ the desktop
 
     start() {
       if (this.root) return;
+      // Where start-up spends its time, for the benchmarks: marks on the
+      // page's own clock.
+      performance.mark('vcl-start');
       this.root = document.createElement('div');
       this.root.className = 'vcl-desktop';
       // What the program's text boxes announce, outside every window, so
@@ -774,6 +785,7 @@ Module['desktop'] = (function () {
     // ------------------------------------------------------------ message boxes
 
     messageBox(caption, lines, text, copied, icon, layout, lineHeight) {
+      if (!performance.getEntriesByName('vcl-first-window').length) performance.mark('vcl-first-window');
       const frame = document.createElement('div');
       frame.className = 'vcl-window vcl-dialog';
       frame.tabIndex = -1;

@@ -29,7 +29,15 @@
     const errors = [];
     html.dataset.program = 'running';
     delete html.dataset.exitCode;
-    createProgram({ printErr: line => { errors.push(line); console.error(line); } })
+    createProgram({
+      printErr: line => { errors.push(line); console.error(line); },
+      // The code compiled while the page loaded, and again on each start.
+      instantiateWasm: (imports, receive) => {
+        window.programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)),
+                                error => { console.error(error); });
+        return {};
+      },
+    })
       .then(program => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
       .then(code => {
         html.dataset.program = 'ended';
