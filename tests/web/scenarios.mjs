@@ -439,6 +439,31 @@ const scenarios = {
       await s.dismiss(box, 'Enter');
     }
 
+    // Dragged by its border, the test window shrinks, hiding part of what
+    // it shows with nothing moved, and grows no larger than designed; by
+    // its caption, it moves.
+    const quitterBefore = await s.page.$eval(await s.button('Quitter'), el => [el.offsetLeft, el.offsetTop]);
+    const drag = async (from, by) => {
+      await s.page.mouse.move(from.x, from.y);
+      await s.page.mouse.down();
+      await s.page.mouse.move(from.x + by.x, from.y + by.y, { steps: 4 });
+      await s.page.mouse.up();
+    };
+    let test = (await s.windows()).find(w => w.caption === captions.Form1);
+    const corner = f => ({ x: f.left + f.width - 2, y: f.top + f.height - 2 });
+    await drag(corner(test.frame), { x: 60, y: 40 });
+    test = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual(test.client, TEST_SIZE, 'no larger than designed');
+    await drag(corner(test.frame), { x: -100, y: -80 });
+    test = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual(test.client, { width: TEST_SIZE.width - 100, height: TEST_SIZE.height - 80 }, 'shrunk');
+    assert.deepEqual(await s.page.$eval(await s.button('Quitter'), el => [el.offsetLeft, el.offsetTop]), quitterBefore);
+    await s.screenshot('shrunk');
+    await drag({ x: test.frame.left + 60, y: test.frame.top + 10 }, { x: -30, y: -20 });
+    const moved = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual([moved.frame.left, moved.frame.top], [test.frame.left - 30, test.frame.top - 20], 'moved');
+    await drag(corner(moved.frame), { x: 100, y: 80 });
+
     // Disabled: the test window takes no click, key or activation.
     await quitter(s);
     const before = await s.instruction();

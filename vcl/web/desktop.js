@@ -35,8 +35,13 @@ Module['desktop'] = (function () {
     return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + height + 'px ' + families(family);
   }
 
-  // Pasted and dropped line breaks become spaces, as the platform's fields
-  // keep a pasted line.
+  // Whether an element shows: laid out, and no ancestor hidden.
+  function shows(el) {
+    return el.checkVisibility ? el.checkVisibility() : el.getClientRects().length > 0;
+  }
+
+  // Pasted line breaks become spaces, as the platform's fields keep a
+  // pasted line.
   function oneLine(text) {
     return text.replace(/\r\n|\r|\n/g, ' ');
   }
@@ -117,7 +122,7 @@ Module['desktop'] = (function () {
 
     takesInput(id) {
       const r = this.elements.get(id);
-      return !!r && r.el.isConnected && !r.el.disabled && !r.el.closest('[inert]') && r.el.checkVisibility();
+      return !!r && r.el.isConnected && !r.el.disabled && !r.el.closest('[inert]') && shows(r.el);
     }
 
     // ------------------------------------------------------------ timers
@@ -677,7 +682,7 @@ Module['desktop'] = (function () {
     }
 
     usable(r, el) {
-      return !!el && el.isConnected && r.el.contains(el) && !el.disabled && el.checkVisibility();
+      return !!el && el.isConnected && r.el.contains(el) && !el.disabled && shows(el);
     }
 
     tabStops(r) {

@@ -4,7 +4,8 @@
   'use strict';
   const html = document.documentElement;
 
-  function offer(message) {
+  // `reload`: the program could not be had, so the whole page is loaded again.
+  function offer(message, reload) {
     const panel = document.createElement('div');
     panel.className = 'vcl-ended';
     panel.setAttribute('role', 'dialog');
@@ -18,7 +19,8 @@
     again.textContent = "Recommencer";
     again.addEventListener('click', () => {
       panel.remove();
-      start();
+      if (reload) location.reload();
+      else start();
     });
     panel.append(text, again);
     document.body.append(panel);
@@ -33,8 +35,14 @@
       printErr: line => { errors.push(line); console.error(line); },
       // The code compiled while the page loaded, and again on each start.
       instantiateWasm: (imports, receive) => {
-        window.programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)),
-                                error => { console.error(error); });
+        window.programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+          .catch(error => {
+            console.error(error);
+            html.dataset.program = 'failed';
+            // Opened from a file, the page cannot fetch its program.
+            offer(location.protocol === 'file:' ? "Cette page doit être servie par un serveur web (make serve)."
+                                                : "Le programme n’a pas pu être chargé : " + error, true);
+          });
         return {};
       },
     })
