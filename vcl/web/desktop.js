@@ -996,6 +996,15 @@ Module['desktop'] = (function () {
   }
 
   const desktop = new Desktop();
+  // Each face is made ready for measuring as it arrives, while the program
+  // loads, rather than when the first window measures its text.
+  if (typeof document !== 'undefined' && document.fonts)
+    for (const face of document.fonts)
+      face.load().then(() => {
+        desktop.measureFont(face.family.replace(/^["']|["']$/g, ''), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measure('Hg');
+        desktop.fontHeight();
+      }, () => null);
 
   // Texts cross as UTF-16 units, unit for unit, lone surrogates included.
   desktop.string = function (ptr, length) {

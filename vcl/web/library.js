@@ -16,12 +16,15 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 3] = d.screen.height;
   },
   vcl_web_scroll_bar_width: function () {
-    const probe = document.createElement('div');
-    probe.style.cssText = 'position:absolute;visibility:hidden;overflow:scroll;width:100px;height:100px';
-    document.body.append(probe);
-    const width = probe.offsetWidth - probe.clientWidth;
-    probe.remove();
-    return width;
+    const d = Module['desktop'];
+    if (d.scrollBarWidth === undefined) {
+      const probe = document.createElement('div');
+      probe.style.cssText = 'position:absolute;visibility:hidden;overflow:scroll;width:100px;height:100px';
+      document.body.append(probe);
+      d.scrollBarWidth = probe.offsetWidth - probe.clientWidth;
+      probe.remove();
+    }
+    return d.scrollBarWidth;
   },
 
   vcl_web_font_loaded: function (ptr, length) {
