@@ -51,6 +51,12 @@ void TApplication::Initialize()
     }
 }
 
+void TApplication::SetTitle(const String &value)
+{
+    title = value;
+    WidgetSet().SetApplicationTitle(value);
+}
+
 void TApplication::Run()
 {
     if (mainForm && !terminated) {

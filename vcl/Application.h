@@ -15,7 +15,7 @@ public:
     void Initialize();
 
     String GetTitle() const { return title; }
-    void SetTitle(const String &value) { title = value; }
+    void SetTitle(const String &value);
     Property<&TApplication::GetTitle, &TApplication::SetTitle> Title{this};
 
     // Creates a window owned by the application; the first one becomes the

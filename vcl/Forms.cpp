@@ -121,20 +121,24 @@ bool TForm::CloseQuery()
     return true;
 }
 
-void TForm::ScaleToScreen()
+void TForm::ScaleToDensity(int ppi)
 {
-    const int ppi = WidgetSet().ScreenPixelsPerInch();
-    if (ppi == designPixelsPerInch)
+    if (!pixelsPerInch) {
+        pixelsPerInch = designPixelsPerInch;
+        scale = designTextHeight;
+    }
+    if (ppi == pixelsPerInch)
         return;
     // Fonts follow the density itself; sizes follow the window font's text
     // height against its designed one. The layout gives that height for its
     // own face; a stand-in's is measured at the design size, so that the
     // design density still scales by exactly one.
-    const double designed = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
-    ScaleFont(ppi, designPixelsPerInch);
+    if (!designedHeight)
+        designedHeight = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
+    ScaleFont(ppi, pixelsPerInch);
     const double scaled = WidgetSet().TextHeight(font);
-    const int multiplier = int(std::lround(designTextHeight * scaled / designed));
-    const int divisor = designTextHeight;
+    const int multiplier = int(std::lround(designTextHeight * scaled / designedHeight));
+    const int divisor = scale;
     for (TControl *child : Controls())
         child->ScaleBy(multiplier, divisor);
     auto scaleLimit = [&](int &limit, int frame) {
@@ -145,6 +149,8 @@ void TForm::ScaleToScreen()
     scaleLimit(maxSize.Height, FrameHeight);
     scaleLimit(minSize.Width, FrameWidth);
     scaleLimit(minSize.Height, FrameHeight);
+    pixelsPerInch = ppi;
+    scale = multiplier;
     // The window keeps its place on the screen.
     SetBounds({bounds.Left, bounds.Top, MulDiv(bounds.Width, multiplier, divisor),
                MulDiv(bounds.Height, multiplier, divisor)});
@@ -220,7 +226,7 @@ bool TForm::BindEvent(const String &name, const TCloseEvent &handler)
 void TForm::Loaded()
 {
     CheckFonts(*this);
-    ScaleToScreen();
+    ScaleToDensity(WidgetSet().ScreenPixelsPerInch());
     for (TComponent *component : Components())
         component->Loaded();
     TWinControl::Loaded();

@@ -93,6 +93,10 @@ public:
     // to close: runs OnClose, and says whether the window may go.
     bool CloseQuery();
 
+    // From the backend, when the window moved to a screen of another
+    // density: scaled again as loading scales it.
+    void DensityChanged(int pixelsPerInch) { ScaleToDensity(pixelsPerInch); }
+
     // Outer size of a standard sizeable frame, which size constraints include.
     static constexpr int FrameWidth = 8;
     static constexpr int FrameHeight = 27;
@@ -112,7 +116,7 @@ protected:
     void HandlesCreated() override;
 
 private:
-    void ScaleToScreen();
+    void ScaleToDensity(int pixelsPerInch);
 
     String caption;
     TBorderIcons borderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -121,6 +125,12 @@ private:
     TSize minSize, maxSize;
     int designPixelsPerInch = 96;
     int designTextHeight = 13;
+    // The density the window is scaled for, its sizes' factor against the
+    // design (over designTextHeight), and the window font's text height at
+    // the design size, measured when first scaled.
+    int pixelsPerInch = 0;
+    int scale = 0;
+    double designedHeight = 0;
     bool visibleAfterLoad = false;
     String icon;
     // Lets a queued free find out that the form went first.

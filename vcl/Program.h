@@ -28,6 +28,9 @@ struct TProgramInfo {
     const char *Version;
     std::span<const TFontStandIn> FontStandIns;
     std::span<const TEmbeddedFile> Files;
+    // The desktop entry's name, without ".desktop", by which a dock finds the
+    // program's name and icon for its windows (Wayland's application id).
+    const char *DesktopEntry = nullptr;
 };
 
 extern const TProgramInfo Program;

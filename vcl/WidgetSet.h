@@ -105,6 +105,10 @@ public:
     // Runs `call` from the message loop, once the current message is done.
     virtual void QueueCall(std::function<void()> call) = 0;
 
+    // The program's title, which the window system shows for the program as
+    // a whole (the taskbar's button on Windows).
+    virtual void SetApplicationTitle(const String &) {}
+
     virtual int ScreenPixelsPerInch() = 0;
     // The screen, and the part of it windows may use.
     virtual TRect ScreenRect() = 0;

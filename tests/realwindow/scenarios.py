@@ -7,6 +7,7 @@ stage go to SHOTS/NAME/.
 """
 
 import argparse
+import os
 import functools
 import sys
 
@@ -438,6 +439,15 @@ def hints(s):
     """No close, minimise or maximise on either window; the test window no larger than designed."""
     window = start_to_test_window(s)
     check_motif(s, window, "the test window")
+    # The dock lists the window under the desktop entry whose StartupWMClass
+    # is the window's class.
+    entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                         "org.example.Verolune.desktop")
+    with open(entry, encoding="utf-8") as desktop:
+        startup = dict(line.rstrip("\n").split("=", 1) for line in desktop if "=" in line)["StartupWMClass"]
+    wm_class = s.xprop(window, "WM_CLASS")
+    expect(wm_class.endswith(f'"verolune", "{startup}"'), f"WM_CLASS with the class {startup!r} the desktop "
+           "entry names", wm_class)
     normal = s.xprop(window, "WM_NORMAL_HINTS")
     expect(f"program specified maximum size: {CLIENT_SIZE[0]} by {CLIENT_SIZE[1]}" in normal,
            f"WM_NORMAL_HINTS maximum {CLIENT_SIZE}", normal)

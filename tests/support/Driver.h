@@ -49,7 +49,7 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-enum class Key { Return, KeypadEnter, Escape, Space, Tab, CtrlC };
+enum class Key { Return, KeypadEnter, Escape, Space, Tab, ShiftTab, CtrlC };
 
 // A left click in the middle of the control, as the mouse gives it.
 void Click(vcl::TControl *control);

@@ -169,7 +169,11 @@ void TQtWidgetSet::Initialize()
         busWarmUp.Start();
     }
     LoadToolkitTranslation();
+    // The windows' class (WM_CLASS) is this name, which the desktop entry's
+    // StartupWMClass matches; on Wayland the entry is named outright.
     QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
+    if (Program.DesktopEntry)
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(Program.DesktopEntry));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(Program.Version));
     // The program ends through Terminate, not when its windows are hidden.
     QGuiApplication::setQuitOnLastWindowClosed(false);

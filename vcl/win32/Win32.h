@@ -13,6 +13,10 @@
 #endif
 #include <windows.h>
 
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+
 #include "vcl/System.h"
 
 #include <string>

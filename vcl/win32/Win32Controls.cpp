@@ -33,6 +33,14 @@ void TWin32Window::Create(DWORD exStyle, const wchar_t *className, const String 
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
+void TWin32Window::SetLabelName(const String &name)
+{
+    const String before = AccessibleName();
+    labelName = name;
+    if (hwnd && AccessibleName() != before)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
 LRESULT TWin32Window::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -153,6 +161,28 @@ int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page)
         break;
     }
     return std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
+}
+
+void RaiseOverOverlapped(HWND child)
+{
+    RECT own{};
+    GetWindowRect(child, &own);
+    for (HWND sibling = GetWindow(child, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (sibling == child)
+            return;
+        RECT other{}, both{};
+        GetWindowRect(sibling, &other);
+        if (IntersectRect(&both, &own, &other)) {
+            HWND above = GetWindow(sibling, GW_HWNDPREV);
+            SetWindowPos(child, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
+bool HeldByDialog(HWND hwnd)
+{
+    return Win32WidgetSet().HeldByDialog(hwnd);
 }
 
 int NextControlId()

@@ -130,7 +130,9 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
         exStyle |= WS_EX_TOPMOST;
     const TRect &b = form.BoundsRect();
     const SIZE outer = OuterSize(b.Width, b.Height);
-    Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
+    // Owned by the program's window, whose taskbar button stands for all.
+    Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)},
+           Win32WidgetSet().ApplicationWindow(), 0);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
     // Without an icon of its own a form shows its class's, the program's.
@@ -185,6 +187,7 @@ void TWin32Form::PlaceOnFirstShow()
 
 void TWin32Form::ShowWindow()
 {
+    Win32WidgetSet().ShowApplicationWindow();
     PlaceOnFirstShow();
     ::ShowWindow(hwnd, SW_SHOW);
 }
@@ -196,7 +199,7 @@ void TWin32Form::HideWindow()
 
 void TWin32Form::Minimize()
 {
-    ::ShowWindow(hwnd, SW_MINIMIZE);
+    Win32WidgetSet().MinimizeApplication();
 }
 
 void TWin32Form::Activate()
@@ -307,6 +310,16 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             form.BoundsChanged(bounds);
         }
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another density (the manifest makes the
+        // program aware of each monitor's): laid out again as loading would,
+        // where the window system suggests.
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        form.DensityChanged(HIWORD(wParam));
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_ACTIVATE:
         // The focus leaves with the window and comes back where it was, as
         // in the platform's dialogs.
@@ -314,10 +327,20 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus))
                 lastFocus = focus;
-        } else if (!HIWORD(wParam)) {
-            FocusFirst();
+        } else {
+            Win32WidgetSet().Activated(hwnd);
+            if (!HIWORD(wParam))
+                FocusFirst();
         }
         return 0;
+    case WM_SYSCOMMAND:
+        // An owned window minimised alone would leave a stray title bar:
+        // the program goes down to its button as a whole.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Win32WidgetSet().MinimizeApplication();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }

@@ -10,6 +10,8 @@
 
 #include "vcl/Program.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
 
@@ -131,11 +133,160 @@ LRESULT TWin32WidgetSet::UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, 
     }
 }
 
+HWND TWin32WidgetSet::ApplicationWindow()
+{
+    if (application && IsWindow(application))
+        return application;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW window{};
+        window.cbSize = sizeof window;
+        window.lpfnWndProc = ApplicationProcedure;
+        window.hInstance = Instance();
+        window.hIcon = ProgramIcon();
+        window.lpszClassName = ApplicationClass;
+        registered = RegisterClassExW(&window) != 0;
+    }
+    // No area, in the middle of the screen: a caption and a system menu for
+    // the taskbar's sake, none of it drawn. An empty region keeps even the
+    // pixel some window systems give it from showing.
+    const String shown = title.IsEmpty() ? String(Program.DisplayName) : title;
+    application = CreateWindowExW(WS_EX_APPWINDOW, ApplicationClass, Wide(shown),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  nullptr, Instance(), nullptr);
+    if (application)
+        SetWindowRgn(application, CreateRectRgn(0, 0, 0, 0), FALSE);
+    return application;
+}
+
+void TWin32WidgetSet::ShowApplicationWindow()
+{
+    HWND window = ApplicationWindow();
+    if (window && !IsWindowVisible(window))
+        ::ShowWindow(window, SW_SHOWNA);
+}
+
+void TWin32WidgetSet::SetApplicationTitle(const String &value)
+{
+    title = value;
+    if (application)
+        SetWindowTextW(application, Wide(value));
+}
+
+void TWin32WidgetSet::HoldForDialog(HWND window)
+{
+    held.insert(window);
+    EnableWindow(window, FALSE);
+}
+
+void TWin32WidgetSet::ReleaseFromDialog(HWND window)
+{
+    auto found = held.find(window);
+    if (found == held.end())
+        return;
+    held.erase(found);
+    if (held.count(window) || !IsWindow(window))
+        return;
+    TWin32Window *own = TWin32Window::Of(window);
+    if (!own || own->WantsEnabled())
+        EnableWindow(window, TRUE);
+}
+
+bool TWin32WidgetSet::HeldByDialog(HWND window) const
+{
+    return held.count(window) != 0;
+}
+
+namespace {
+
+BOOL CALLBACK CollectOwned(HWND hwnd, LPARAM into)
+{
+    if (IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER))
+        reinterpret_cast<std::vector<HWND> *>(into)->push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+void TWin32WidgetSet::MinimizeApplication()
+{
+    HWND window = ApplicationWindow();
+    if (!window || IsIconic(window))
+        return;
+    minimized.clear();
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&minimized));
+    for (HWND hwnd : minimized)
+        ::ShowWindow(hwnd, SW_HIDE);
+    ::ShowWindow(window, SW_MINIMIZE);
+}
+
+void TWin32WidgetSet::RestoreApplication()
+{
+    std::vector<HWND> hidden;
+    hidden.swap(minimized);
+    for (HWND hwnd : hidden)
+        if (IsWindow(hwnd))
+            ::ShowWindow(hwnd, SW_SHOWNA);
+}
+
+LRESULT CALLBACK TWin32WidgetSet::ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return Win32WidgetSet().ApplicationMessage(hwnd, message, wParam, lParam);
+    } catch (...) {
+        Win32WidgetSet().Defer(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TWin32WidgetSet::ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            MinimizeApplication();
+            return 0;
+        case SC_RESTORE:
+            DefWindowProcW(hwnd, message, wParam, lParam);
+            RestoreApplication();
+            if (lastActive && IsWindowVisible(lastActive))
+                SetForegroundWindow(lastActive);
+            return 0;
+        case SC_CLOSE:
+            // The button's Close: as the main window's own close box.
+            if (lastActive && IsWindowVisible(lastActive))
+                PostMessageW(lastActive, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_ACTIVATE:
+        // Activated from its button, or handed the activation by a window
+        // that went: the keyboard goes back to the window that last had it.
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd) && lastActive && lastActive != hwnd &&
+            IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
+            PostMessageW(hwnd, WM_APP, 0, 0);
+        return 0;
+    case WM_APP:
+        if (GetActiveWindow() == hwnd && lastActive && IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
+            SetActiveWindow(lastActive);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void TWin32WidgetSet::Initialize()
 {
-    // Windows scale themselves from the screen's density, so the window
-    // system must not stretch them a second time.
-    SetProcessDPIAware();
+    // The manifest asks for the common controls of version 6, which draw in
+    // the system's look once registered, and says that windows scale
+    // themselves, on each monitor, so that the system stretches none.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     RegisterClasses();
     if (!Utility()) {
         String why;

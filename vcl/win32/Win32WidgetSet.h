@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace vcl::win32 {
@@ -24,6 +25,7 @@ public:
     void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
 
+    void SetApplicationTitle(const String &title) override;
     int ScreenPixelsPerInch() override;
     TRect ScreenRect() override;
     TRect WorkArea() override;
@@ -45,6 +47,23 @@ public:
     // The hidden window timers tick on and queued calls arrive at; made on
     // first need, even before Initialize, as a toolkit's timers work then.
     HWND Utility();
+    // The program's own window, titled as the program, which owns every
+    // other: the one taskbar button, as the platform's forms programs have
+    // it. It has no area; it shows once the first window does.
+    HWND ApplicationWindow();
+    void ShowApplicationWindow();
+    // The window that had the keyboard last, where activating the program
+    // from its taskbar button returns.
+    void Activated(HWND window) { lastActive = window; }
+    // Minimised as a whole, from any of its windows or its button.
+    void MinimizeApplication();
+    // A modal dialog turns a window off while it shows; turned on again
+    // when released by every dialog that holds it, if its control (when it
+    // has one) still wants it on.
+    void HoldForDialog(HWND window);
+    void ReleaseFromDialog(HWND window);
+    bool HeldByDialog(HWND window) const;
+
     // The calling thread's window for timers: the hidden window on the
     // program's thread, a message-only one on any other.
     HWND TimerWindow();
@@ -63,6 +82,16 @@ public:
 private:
     LRESULT UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK UtilityProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RestoreApplication();
+
+    HWND application = nullptr;
+    String title;
+    HWND lastActive = nullptr;
+    // The windows minimising the program hid, shown again on restoring it.
+    std::vector<HWND> minimized;
+    std::multiset<HWND> held;
 
     HWND utility = nullptr;
     DWORD utilityThread = 0;
@@ -80,6 +109,7 @@ TWin32WidgetSet &Win32WidgetSet();
 // The program's window classes, registered once.
 void RegisterClasses();
 inline constexpr wchar_t FormClass[] = L"VeroluneForm";
+inline constexpr wchar_t ApplicationClass[] = L"VeroluneApplication";
 inline constexpr wchar_t BoxClass[] = L"VeroluneBox";
 inline constexpr wchar_t MessageTextClass[] = L"VeroluneMessageText";
 

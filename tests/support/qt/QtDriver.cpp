@@ -131,6 +131,9 @@ void PressKey(TControl *control, Key key)
     case Key::Tab:
         QTest::keyClick(widget, Qt::Key_Tab);
         break;
+    case Key::ShiftTab:
+        QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
     case Key::CtrlC:
         QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
         break;

@@ -316,6 +316,9 @@ void PressKey(TControl *control, Key key)
     case Key::Tab:
         Tap(VK_TAB);
         break;
+    case Key::ShiftTab:
+        Chord(VK_SHIFT, VK_TAB);
+        break;
     case Key::CtrlC:
         Chord(VK_CONTROL, 'C');
         break;

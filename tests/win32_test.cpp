@@ -1,0 +1,94 @@
+// What only the Windows program has: the manifest in effect, the message
+// text's wheel, and windows laid out again for a monitor of another density.
+#include "support/Program.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/win32/Win32Handles.h"
+
+#include <string>
+
+using namespace vcl;
+
+using Windows = ProgramTest;
+
+namespace {
+
+template <class Function> Function Exported(const wchar_t *module, const char *name)
+{
+    HMODULE loaded = GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, name))) : nullptr;
+}
+
+} // namespace
+
+TEST_F(Windows, TheManifestAsksForTheCommonControlsSixAndPerMonitorScaling)
+{
+    // What the system reads before the program starts. (Wine's common
+    // controls say 5.81 to DllGetVersion even as version 6.)
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_TRUE(found) << "no RT_MANIFEST resource 1";
+    const std::string manifest(static_cast<const char *>(LockResource(LoadResource(nullptr, found))),
+                               SizeofResource(nullptr, found));
+    for (const char *wanted : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "PerMonitorV2",
+                               "true/pm", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+                               "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                               "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) // 8, 8.1, 10 and 11
+        EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+
+    // And the system took it: each monitor's density is the program's to follow.
+    auto context = Exported<void *(WINAPI *)()>(L"user32.dll", "GetThreadDpiAwarenessContext");
+    auto awareness = Exported<int(WINAPI *)(void *)>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    ASSERT_TRUE(context && awareness) << "a system older than Windows 10 1607";
+    EXPECT_EQ(awareness(context()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+}
+
+// A touchpad or a fine wheel turns a fraction of a notch at a time.
+TEST_F(Windows, TheMessageTextScrollsForWheelTurnsOfLessThanANotch)
+{
+    String text;
+    for (int i = 1; i <= 300; ++i)
+        text += "ligne " + IntToStr(i) + "\n";
+    int moved = -1;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        EXPECT_TRUE(seen.scrolls);
+        HWND dialog = FindWindowW(win32::MessageBoxClass, nullptr);
+        HWND body = GetDlgItem(dialog, win32::MessageTextId);
+        const int before = GetScrollPos(body, SB_VERT);
+        // A third of a notch, three times: one notch.
+        for (int turn = 0; turn < 3; ++turn)
+            SendMessageW(body, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA / 3)), 0);
+        moved = GetScrollPos(body, SB_VERT) - before;
+    };
+    ShowMessage(text);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_GT(moved, 0);
+}
+
+// Moved to a monitor of 144 pixels per inch and back, as the system tells it.
+TEST_F(Windows, AWindowMovedToAnotherDensityIsLaidOutAgainAsOnLoad)
+{
+    HWND window = win32::WindowOf(Form1);
+    auto move = [&](int ppi) {
+        RECT at{};
+        GetWindowRect(window, &at);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&at));
+    };
+    const TRect designed = driver::Bounds(Form1->Edit11);
+    const TSize client = driver::ClientSize(Form1);
+    move(144);
+    const double k = driver::ClientSize(Form1).Width / double(client.Width);
+    EXPECT_NEAR(k, 1.5, 0.18);
+    const TRect scaled = driver::Bounds(Form1->Edit11);
+    EXPECT_NEAR(scaled.Left, designed.Left * k, 1.5);
+    EXPECT_NEAR(scaled.Width, designed.Width * k, 1.5);
+    EXPECT_EQ(Form1->Label1->Font().Height, 24);
+    move(96);
+    EXPECT_EQ(driver::ClientSize(Form1).Width, client.Width);
+    EXPECT_EQ(driver::ClientSize(Form1).Height, client.Height);
+    EXPECT_EQ(driver::Bounds(Form1->Edit11), designed);
+    EXPECT_EQ(Form1->Label1->Font().Height, 16);
+}
