@@ -493,6 +493,7 @@ const scenarios = {
     const focused = nodes.find(n => prop(n, 'focused') && n.role?.value !== 'RootWebArea');
     assert.deepEqual([focused.role.value, focused.name.value], ['button', 'OK'], 'the keyboard on OK');
     assert.equal(await s.page.evaluate(() => document.documentElement.lang), 'fr');
+    assert.equal(await s.page.title(), 'Verolune', "the tab shows the program's title, as its taskbar button does");
     await s.page.keyboard.press('Enter');
     await s.window(captions.Form1);
 

@@ -22,6 +22,9 @@ void vcl_web_post_call();
 // Wakes a loop that waits, so that it looks at whether it has ended.
 void vcl_web_wake();
 
+// The page's title, which its tab shows.
+void vcl_web_title(const char16_t *title, int length);
+
 // The viewport, which stands for the screen: left, top, width, height in CSS
 // pixels of the desktop, which is scaled down where the viewport is small.
 void vcl_web_screen(int *out);

@@ -117,6 +117,12 @@ void TWebWidgetSet::QueueCall(std::function<void()> call)
     vcl_web_post_call();
 }
 
+void TWebWidgetSet::SetApplicationTitle(const String &title)
+{
+    // The page's tab stands for the program's taskbar button.
+    vcl_web_title(title.Data(), title.Length());
+}
+
 int TWebWidgetSet::ScreenPixelsPerInch()
 {
     // A CSS pixel is a 96th of an inch: the windows show at their design

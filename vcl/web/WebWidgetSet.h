@@ -19,6 +19,7 @@ public:
     void Quit() override;
     void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
+    void SetApplicationTitle(const String &title) override;
 
     int ScreenPixelsPerInch() override;
     TRect ScreenRect() override;

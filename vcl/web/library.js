@@ -7,6 +7,8 @@ mergeInto(LibraryManager.library, {
   vcl_web_post_call: function () { Module['desktop'].post(5, 0); },
   vcl_web_wake: function () { Module['desktop'].post(8, 0); },
 
+  vcl_web_title: function (ptr, length) { document.title = Module['desktop'].string(ptr, length); },
+
   vcl_web_screen: function (out) {
     const d = Module['desktop'];
     d.layout();

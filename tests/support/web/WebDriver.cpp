@@ -11,12 +11,13 @@
 
 #include <emscripten.h>
 
+#include <iterator>
 #include <string>
 
 extern "C" {
 void vcl_driver_click(int id);
 void vcl_driver_click_caption(int id);
-void vcl_driver_key(int id, int key);
+void vcl_driver_key(int id, const char *key);
 void vcl_driver_type(int id, const char16_t *text, int length);
 void vcl_driver_paste(int id, const char16_t *text, int length);
 void vcl_driver_copy_dialog();
@@ -122,7 +123,9 @@ void Click(TControl *control)
 
 void PressKey(TControl *control, Key key)
 {
-    vcl_driver_key(ElementOf(control), int(key));
+    const char *names[] = {"Return", "KeypadEnter", "Escape", "Space", "Tab", "ShiftTab", "CtrlC"};
+    static_assert(std::size(names) == std::size_t(Key::CtrlC) + 1, "a name for every key");
+    vcl_driver_key(ElementOf(control), names[int(key)]);
     Settle();
 }
 

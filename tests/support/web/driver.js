@@ -48,16 +48,16 @@ mergeInto(LibraryManager.library, {
       Driver.mouse('mouseup', target, at);
       Driver.mouse('click', target, at);
     },
-    keyInit: function (key) {
-      switch (key) {
-        case 0: return { key: 'Enter', code: 'Enter' };
-        case 1: return { key: 'Enter', code: 'NumpadEnter', location: 3 };
-        case 2: return { key: 'Escape', code: 'Escape' };
-        case 3: return { key: ' ', code: 'Space' };
-        case 4: return { key: 'Tab', code: 'Tab' };
-        case 5: return { key: 'c', code: 'KeyC', ctrlKey: true };
-        case 6: return { key: 'F4', code: 'F4', altKey: true };
-      }
+    keyInit: function (name) {
+      return {
+        Return: { key: 'Enter', code: 'Enter' },
+        KeypadEnter: { key: 'Enter', code: 'NumpadEnter', location: 3 },
+        Escape: { key: 'Escape', code: 'Escape' },
+        Space: { key: ' ', code: 'Space' },
+        Tab: { key: 'Tab', code: 'Tab' },
+        ShiftTab: { key: 'Tab', code: 'Tab', shiftKey: true },
+        CtrlC: { key: 'c', code: 'KeyC', ctrlKey: true },
+      }[name];
     },
     key: function (target, init) {
       const options = Object.assign({ bubbles: true, cancelable: true, composed: true, view: window }, init);
@@ -90,7 +90,7 @@ mergeInto(LibraryManager.library, {
   vcl_driver_key: function (id, key) {
     const el = id ? Driver.element(id) : null;
     if (el) el.focus();
-    Driver.key(document.activeElement || document.body, Driver.keyInit(key));
+    Driver.key(document.activeElement || document.body, Driver.keyInit(UTF8ToString(key)));
   },
   // Typed letter by letter into what has the keyboard once the control was
   // given it; an input method delivers letters outside the keyboard's so.
@@ -120,7 +120,7 @@ mergeInto(LibraryManager.library, {
   },
   vcl_driver_copy_dialog__deps: ['$Driver'],
   vcl_driver_copy_dialog: function () {
-    Driver.key(document.activeElement || document.body, Driver.keyInit(5));
+    Driver.key(document.activeElement || document.body, Driver.keyInit('CtrlC'));
   },
   // The page's close request, Alt+F4, on the window itself.
   vcl_driver_close__deps: ['$Driver'],
@@ -207,7 +207,7 @@ mergeInto(LibraryManager.library, {
     if (!r) return;
     if (how === 0) Driver.clickAt(Driver.centre(r.ok));
     else if (how === 3) Driver.clickAt(Driver.centre(r.buttons.querySelector('.vcl-close')));
-    else Driver.key(document.activeElement || document.body, Driver.keyInit(how === 1 ? 0 : 2));
+    else Driver.key(document.activeElement || document.body, Driver.keyInit(how === 1 ? 'Return' : 'Escape'));
   },
   vcl_driver_watch__deps: ['$Driver'],
   vcl_driver_watch: function (id) {
