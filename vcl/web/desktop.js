@@ -319,43 +319,51 @@ Module['desktop'] = (function () {
       return r.id;
     }
 
-    createForm() {
+    // A frame with its caption and client area, on the desktop, moved by
+    // its caption.
+    newWindow(kind, role) {
       const frame = document.createElement('div');
-      frame.className = 'vcl-window';
+      frame.className = kind === Kind.MessageBox ? 'vcl-window vcl-dialog' : 'vcl-window';
       frame.tabIndex = -1;
-      frame.hidden = true;
-      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('role', role);
       const caption = document.createElement('div');
       caption.className = 'vcl-caption';
-      const icon = document.createElement('canvas');
-      icon.className = 'vcl-icon';
-      icon.width = icon.height = 16;
-      icon.hidden = true;
       const title = document.createElement('span');
       title.className = 'vcl-title';
       const buttons = document.createElement('span');
       buttons.className = 'vcl-caption-buttons';
-      caption.append(icon, title, buttons);
+      caption.append(title, buttons);
       const client = document.createElement('div');
       client.className = 'vcl-client';
       frame.append(caption, client);
-      const r = this.add(Kind.Form, frame, client);
+      const r = this.add(kind, frame, client);
       r.window = r;
       r.caption = caption;
       r.title = title;
-      r.icon = icon;
       r.buttons = buttons;
-      r.tabOrder = [];
       r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
-      r.placed = false;
       title.id = frame.id + '-title';
       frame.setAttribute('aria-labelledby', title.id);
       caption.addEventListener('pointerdown', e => this.startMove(r, e));
-      frame.addEventListener('pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
-      frame.addEventListener('pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
       this.windows.push(r);
       this.root.append(frame);
+      return r;
+    }
+
+    createForm() {
+      const r = this.newWindow(Kind.Form, 'dialog');
+      const frame = r.el;
+      frame.hidden = true;
+      r.icon = document.createElement('canvas');
+      r.icon.className = 'vcl-icon';
+      r.icon.width = r.icon.height = 16;
+      r.icon.hidden = true;
+      r.caption.prepend(r.icon);
+      r.tabOrder = [];
+      r.placed = false;
+      frame.addEventListener('pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
+      frame.addEventListener('pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
       return r;
     }
 
@@ -791,33 +799,13 @@ Module['desktop'] = (function () {
 
     messageBox(caption, lines, text, copied, icon, layout, lineHeight) {
       if (!performance.getEntriesByName('vcl-first-window').length) performance.mark('vcl-first-window');
-      const frame = document.createElement('div');
-      frame.className = 'vcl-window vcl-dialog';
-      frame.tabIndex = -1;
-      frame.setAttribute('role', 'alertdialog');
+      const r = this.newWindow(Kind.MessageBox, 'alertdialog');
+      const frame = r.el, client = r.client;
       frame.setAttribute('aria-modal', 'true');
-      const bar = document.createElement('div');
-      bar.className = 'vcl-caption';
-      const title = document.createElement('span');
-      title.className = 'vcl-title';
-      title.textContent = caption;
-      const buttons = document.createElement('span');
-      buttons.className = 'vcl-caption-buttons';
-      bar.append(title, buttons);
-      const client = document.createElement('div');
-      client.className = 'vcl-client';
-      frame.append(bar, client);
-      const r = this.add(Kind.MessageBox, frame, client);
-      r.window = r;
-      r.title = title;
-      r.buttons = buttons;
+      r.title.textContent = caption;
       r.copied = copied;
       r.size = { width: layout[0], height: layout[1] };
-      r.limits = {};
-      title.id = frame.id + '-title';
-      frame.setAttribute('aria-labelledby', title.id);
       this.captionButtons(r, 1);
-      bar.addEventListener('pointerdown', e => this.startMove(r, e));
 
       const at = (el, i) => {
         el.style.left = layout[i] + 'px';
@@ -862,9 +850,7 @@ Module['desktop'] = (function () {
       r.returnTo = this.modal.length ? this.modal[this.modal.length - 1] : this.active;
       r.focusBefore = document.activeElement;
       r.shown = true;
-      this.windows.push(r);
       this.modal.push(r);
-      this.root.append(frame);
       this.updateInert();
       this.activate(r, false);
       ok.focus({ preventScroll: true });
