@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "LayoutBinder.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -74,9 +75,12 @@ public:
     const TBorderIcons &BorderIcons() const { return borderIcons; }
     TFormStyle FormStyle() const { return formStyle; }
     TPosition Position() const { return position; }
-    // Outer size limits, frame included; 0 for none.
-    TSize MinSize() const { return minSize; }
-    TSize MaxSize() const { return maxSize; }
+    // Limits of the client size, scaled with the window; 0 for none. The
+    // layout's constraints are for the whole window with the frame it was
+    // designed with (Constraints.FrameWidth and FrameHeight), which each
+    // window system replaces with its own.
+    TSize MinClientSize() const { return minClient; }
+    TSize MaxClientSize() const { return maxClient; }
     // The name of the embedded image the window shows as its icon; empty for
     // none.
     const String &Icon() const { return icon; }
@@ -97,9 +101,9 @@ public:
     // density: scaled again as loading scales it.
     void DensityChanged(int pixelsPerInch) { ScaleToDensity(pixelsPerInch); }
 
-    // Outer size of a standard sizeable frame, which size constraints include.
-    static constexpr int FrameWidth = 8;
-    static constexpr int FrameHeight = 27;
+    // Runs once as the form is freed; the application object clears the
+    // references it filled in with it.
+    void NotifyWhenFreed(std::function<void()> notify) { freed.push_back(std::move(notify)); }
 
 protected:
     // Reads the embedded layout `file` and binds it to `fields` and
@@ -122,7 +126,9 @@ private:
     TBorderIcons borderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle = fsNormal;
     TPosition position = poDesigned;
-    TSize minSize, maxSize;
+    // As the layout gives them: outer limits, and the frame they include.
+    TSize minSize, maxSize, designFrame;
+    TSize minClient, maxClient;
     int designPixelsPerInch = 96;
     int designTextHeight = 13;
     // The density the window is scaled for, its sizes' factor against the
@@ -133,8 +139,7 @@ private:
     double designedHeight = 0;
     bool visibleAfterLoad = false;
     String icon;
-    // Lets a queued free find out that the form went first.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::vector<std::function<void()>> freed;
 };
 
 } // namespace vcl

@@ -30,10 +30,8 @@ PROGRAM_TITLE = "Verolune"
 ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 
-# (fields filled before Suite, what the instruction box then says)
-INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
-                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
-LAST_FIELDS = (8, 9, 10, 11)
+INSTRUCTIONS = tables.instructions()
+LAST_FIELDS = tables.LAST_FIELDS
 # Typed through SendInput, which carries letters xdotool loses under Wine.
 TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
@@ -53,11 +51,6 @@ EDGE = 2
 BANNER = tables.box("Form2", "Label1")
 BANNER_STEP, BANNER_STEPS = 7, 20
 CIAO_AFTER = 1.0
-
-
-def reveal(answers):
-    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
-    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
 
 
 def farbfeld(path):
@@ -296,7 +289,7 @@ def typical(s):
     type_answers(s, form, LAST_FIELDS)
     s.screenshot("all-fields", form.window)
 
-    dialogs = reveal(TYPED)
+    dialogs = tables.reveal(TYPED)
     events = s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
     expect_transition(events, None, dialogs[0][0], "Suite with every field filled")
     for index, (caption, icon, text) in enumerate(dialogs):
@@ -377,7 +370,7 @@ def scripts(s):
     form = TestWindow(s, start_to_test_window(s))
     type_answers(s, form, tables.FIELDS, answers)
     s.screenshot("scripts-fields", form.window)
-    dialogs = reveal(answers)
+    dialogs = tables.reveal(answers)
     s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
     checked = []
     for index, (caption, icon, text) in enumerate(dialogs):

@@ -96,8 +96,6 @@ public:
         SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(font)), TRUE);
         InvalidateRect(hwnd, nullptr, TRUE);
     }
-    void SetFocus() override { ::SetFocus(hwnd); }
-    bool Focused() const override { return GetFocus() == hwnd; }
     COLORREF Background() const override { return color; }
 
 protected:

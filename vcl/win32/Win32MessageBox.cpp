@@ -26,8 +26,6 @@ LPCWSTR SystemIcon(TMessageIcon icon)
         return IDI_INFORMATION;
     case TMessageIcon::Error:
         return IDI_ERROR;
-    case TMessageIcon::Question:
-        return IDI_QUESTION;
     case TMessageIcon::None:
         break;
     }
@@ -43,7 +41,7 @@ public:
     {
         // The text is kept here and given on WM_GETTEXT, as the system's
         // message boxes give theirs; the window system holds no megabytes.
-        Create(0, MessageTextClass, {}, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
+        Create(0, ClassName(TWindowClass::MessageText), {}, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
                MessageTextId);
         if (scrolls) {
             SCROLLINFO info{};
@@ -78,13 +76,14 @@ public:
         case WM_GETTEXTLENGTH:
             return text.Length();
         case WM_GETTEXT: {
+            // wParam is the buffer's size in characters, any size at all.
             if (wParam == 0)
                 return 0;
-            const int count = std::min(text.Length(), int(wParam) - 1);
+            const std::size_t count = std::min(std::size_t(text.Length()), std::size_t(wParam) - 1);
             auto *into = reinterpret_cast<wchar_t *>(lParam);
             std::copy_n(Wide(text), count, into);
             into[count] = L'\0';
-            return count;
+            return LRESULT(count);
         }
         case WM_SETTEXT:
             return FALSE;
@@ -162,7 +161,7 @@ public:
         TFont messageFont = MessageFont();
         messageFont.Height = messageFont.ScaledHeight(metrics.PixelsPerInch);
         HFONT font = FontOf(messageFont);
-        const int wrap = MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen);
+        const int wrap = MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen);
         {
             const TGdiLines measured(box.Text, font, wrap);
             metrics.Text = {measured.Width(), measured.LineHeight() * measured.Count()};
@@ -182,7 +181,8 @@ public:
         // Over the active window, else the program's own: either way it has
         // no taskbar button of its own.
         HWND owner = GetActiveWindow();
-        Create(exStyle, MessageBoxClass, box.Caption, style, frame, owner ? owner : ws.ApplicationWindow(), 0);
+        Create(exStyle, ClassName(TWindowClass::MessageBox), box.Caption, style, frame,
+               owner ? owner : ws.ApplicationWindow(), 0);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
 
         if (LPCWSTR which = SystemIcon(box.Icon)) {
@@ -281,25 +281,7 @@ private:
         return width;
     }
 
-    void Copy() const
-    {
-        const String copied = CopiedText(box);
-        if (!OpenClipboard(hwnd))
-            return;
-        EmptyClipboard();
-        const std::size_t bytes = (std::size_t(copied.Length()) + 1) * sizeof(wchar_t);
-        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-            if (void *into = GlobalLock(memory)) {
-                std::memcpy(into, copied.Data(), bytes);
-                GlobalUnlock(memory);
-                if (!SetClipboardData(CF_UNICODETEXT, memory))
-                    GlobalFree(memory);
-            } else {
-                GlobalFree(memory);
-            }
-        }
-        CloseClipboard();
-    }
+    void Copy() const { SetClipboardText(hwnd, CopiedText(box)); }
 
     TMessageBox box;
     std::unique_ptr<MessageText> text;

@@ -13,36 +13,6 @@ WNDPROC editProcedure = nullptr;
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
 
-String JoinLines(const std::vector<String> &lines)
-{
-    String joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            joined += "\r\n";
-        joined += lines[i];
-    }
-    return joined;
-}
-
-String ClipboardText(HWND owner)
-{
-    String text;
-    if (!OpenClipboard(owner))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
-            const SIZE_T bytes = GlobalSize(data);
-            std::size_t length = 0;
-            while (length * sizeof(wchar_t) < bytes && units[length])
-                ++length;
-            text = FromWide(units, length);
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ TWin32Edit
@@ -145,7 +115,7 @@ TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo),
 void TWin32Memo::SetLines(const std::vector<String> &lines)
 {
     setting = true;
-    SetWindowTextW(hwnd, Wide(JoinLines(lines)));
+    SetWindowTextW(hwnd, Wide(JoinLines(lines, "\r\n")));
     setting = false;
     // The program rewrites a box while the user is elsewhere, typing or on
     // a button: a screen reader hears it through this.

@@ -22,7 +22,6 @@ public:
     void Finalize() override;
     void Run() override;
     void Quit() override;
-    void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
 
     void SetApplicationTitle(const String &title) override;
@@ -72,8 +71,12 @@ public:
     void StopTimer(HWND window, UINT_PTR id);
 
     // A loop ends when its flag is set, by Quit or by its owner. `filter`
-    // sees each message first and returns true for those it handled.
+    // sees each message first and returns true for those it handled; while
+    // the loop runs, it sees the messages of whatever handles them (see
+    // HandleMessage), the loops of code running inside this one too.
     void RunLoop(const bool &done, const std::function<bool(MSG &)> &filter = {});
+    // The filter of the innermost loop running; null when it has none.
+    const std::function<bool(MSG &)> *Filter() const { return filters.empty() ? nullptr : filters.back(); }
     // An exception a window procedure caught, carried past the window
     // system's frames to the loop, which throws it again.
     void Defer(std::exception_ptr error) { deferred = error; }
@@ -101,16 +104,16 @@ private:
     std::map<UINT_PTR, TWin32Timer *> timers;
     UINT_PTR nextTimer = 1;
     std::vector<bool *> loops;
+    std::vector<const std::function<bool(MSG &)> *> filters;
     std::exception_ptr deferred;
 };
 
 TWin32WidgetSet &Win32WidgetSet();
 
-// The program's window classes, registered once.
+// The program's window classes, registered once, each named after the
+// program ("VeroluneForm").
+enum class TWindowClass { Form, Box, MessageText, MessageBox, Utility, Application };
 void RegisterClasses();
-inline constexpr wchar_t FormClass[] = L"VeroluneForm";
-inline constexpr wchar_t ApplicationClass[] = L"VeroluneApplication";
-inline constexpr wchar_t BoxClass[] = L"VeroluneBox";
-inline constexpr wchar_t MessageTextClass[] = L"VeroluneMessageText";
+const wchar_t *ClassName(TWindowClass kind);
 
 } // namespace vcl::win32
