@@ -30,5 +30,7 @@ function(run_in_page target)
         CROSSCOMPILING_EMULATOR "${VEROLUNE_NODE};${PROJECT_SOURCE_DIR}/tests/web/run-in-page.mjs")
     # Deep stacks of nested loops under a test's own.
     target_link_options(${target} PRIVATE -sASYNCIFY_STACK_SIZE=65536)
+    # A program of the core alone is started by the page as the others are.
+    target_link_libraries(${target} PRIVATE vcl_web_program)
     add_dependencies(${target} web_test_page web_test_packages)
 endfunction()

@@ -1,6 +1,8 @@
 #include "WebControls.h"
 #include "WebHandles.h"
 
+#include "vcl/FontFace.h"
+
 #include <unordered_map>
 
 namespace vcl::web {

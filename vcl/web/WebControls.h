@@ -57,8 +57,6 @@ public:
     void SetEnabled(bool enabled) override { vcl_web_enabled(id, enabled); }
     void SetColor(TColor) override {}
     void SetFont(const TFont &font) override { ApplyFont(id, font); }
-    void SetFocus() override { vcl_web_focus(id); }
-    bool Focused() const override { return vcl_web_focused(id) != 0; }
 
 protected:
     TWebHandle(TControl &control, TWebKind kind, TWSWinControl *parent)

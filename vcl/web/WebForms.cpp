@@ -3,7 +3,6 @@
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
-#include <algorithm>
 
 namespace vcl::web {
 
@@ -27,13 +26,12 @@ TWebForm::TWebForm(TForm &form) : TWebHandle(form, TWebKind::Form, nullptr), for
 {
     vcl_web_option(id, "captionButtons", CaptionButtonsOf(form));
     vcl_web_option(id, "stayOnTop", form.FormStyle() == fsStayOnTop);
-    // Limits are for the outer window; the client gets what the frame
-    // leaves of them.
-    const TSize max = form.MaxSize(), min = form.MinSize();
-    vcl_web_option(id, "maxWidth", max.Width ? std::max(0, max.Width - TForm::FrameWidth) : 0);
-    vcl_web_option(id, "maxHeight", max.Height ? std::max(0, max.Height - TForm::FrameHeight) : 0);
-    vcl_web_option(id, "minWidth", min.Width ? std::max(0, min.Width - TForm::FrameWidth) : 0);
-    vcl_web_option(id, "minHeight", min.Height ? std::max(0, min.Height - TForm::FrameHeight) : 0);
+    // The client's limits; the page's frame goes round them.
+    const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+    vcl_web_option(id, "maxWidth", max.Width);
+    vcl_web_option(id, "maxHeight", max.Height);
+    vcl_web_option(id, "minWidth", min.Width);
+    vcl_web_option(id, "minHeight", min.Height);
     SetCaption(form.GetCaption());
     if (const TEmbeddedFile *file = form.Icon().IsEmpty() ? nullptr : FindEmbeddedFile(form.Icon().ToUtf8())) {
         TImage image;
@@ -70,12 +68,6 @@ void TWebForm::ShowWindow()
 
 void TWebForm::HideWindow()
 {
-    vcl_web_hide(id);
-}
-
-void TWebForm::Minimize()
-{
-    // The page has no taskbar to keep a minimised window on.
     vcl_web_hide(id);
 }
 

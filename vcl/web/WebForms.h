@@ -17,7 +17,6 @@ public:
     void SetCaption(const String &caption) override;
     void ShowWindow() override;
     void HideWindow() override;
-    void Minimize() override;
     void Activate() override;
     void Close() override;
     void SetTabOrder(const std::vector<TWSControl *> &controls) override;

@@ -57,8 +57,6 @@ void vcl_web_copy_text(int id, char16_t *into);
 void vcl_web_option(int id, const char *name, int value);
 void vcl_web_name(int id, const char16_t *name, int length);
 void vcl_web_label_for(int label, int control);
-void vcl_web_focus(int id);
-int vcl_web_focused(int id);
 void vcl_web_scroll_range(int id, int width, int height);
 // A screen reader hears `text` from the page's live region.
 void vcl_web_announce(const char16_t *text, int length);

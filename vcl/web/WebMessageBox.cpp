@@ -4,6 +4,8 @@
 #include "WebText.h"
 #include "WebWidgetSet.h"
 
+#include "vcl/FontFace.h"
+
 #include <cmath>
 
 namespace vcl::web {
@@ -60,7 +62,7 @@ void ShowWebMessageBox(const TMessageBox &box)
     vcl_web_screen(screen);
     metrics.PixelsPerInch = 96;
     metrics.Screen = metrics.WorkArea = {screen[0], screen[1], screen[2], screen[3]};
-    const TWebLines lines(box.Text, MessageFont(), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+    const TWebLines lines(box.Text, MessageFont(), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));
     metrics.Text = lines.Extent();
     metrics.ButtonHint = {75, 23};
     metrics.ScrollBarWidth = vcl_web_scroll_bar_width();

@@ -2,6 +2,8 @@
 
 #include "WebImports.h"
 
+#include "vcl/FontFace.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

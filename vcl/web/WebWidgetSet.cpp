@@ -105,12 +105,6 @@ void TWebWidgetSet::Dispatch(const int (&event)[4])
     }
 }
 
-void TWebWidgetSet::ProcessMessages()
-{
-    while (HandleNext(0)) {
-    }
-}
-
 void TWebWidgetSet::QueueCall(std::function<void()> call)
 {
     calls.push_back(std::move(call));

@@ -17,7 +17,6 @@ public:
     void Finalize() override;
     void Run() override;
     void Quit() override;
-    void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
     void SetApplicationTitle(const String &title) override;
 

@@ -528,16 +528,6 @@ Module['desktop'] = (function () {
       this.elements.get(id).el.htmlFor = target ? target.el.id : '';
     }
 
-    focus(id) {
-      const r = this.elements.get(id);
-      if (r) r.el.focus({ preventScroll: true });
-    }
-
-    focused(id) {
-      const r = this.elements.get(id);
-      return !!r && document.activeElement === r.el;
-    }
-
     scrollRange(id, width, height) {
       const r = this.elements.get(id);
       r.rangeSize = { width: width, height: height };

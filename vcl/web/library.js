@@ -68,8 +68,6 @@ mergeInto(LibraryManager.library, {
     d.name(id, d.string(ptr, length));
   },
   vcl_web_label_for: function (id, control) { Module['desktop'].labelFor(id, control); },
-  vcl_web_focus: function (id) { Module['desktop'].focus(id); },
-  vcl_web_focused: function (id) { return Module['desktop'].focused(id); },
   vcl_web_scroll_range: function (id, width, height) { Module['desktop'].scrollRange(id, width, height); },
   vcl_web_announce: function (ptr, length) {
     const d = Module['desktop'];

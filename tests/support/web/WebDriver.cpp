@@ -19,7 +19,9 @@ void vcl_driver_click(int id);
 void vcl_driver_click_caption(int id);
 void vcl_driver_key(int id, const char *key);
 void vcl_driver_type(int id, const char16_t *text, int length);
+void vcl_driver_commit(const char16_t *text, int length);
 void vcl_driver_paste(int id, const char16_t *text, int length);
+void vcl_driver_click_at(int id, int x, int y, int button, int twice);
 void vcl_driver_copy_dialog();
 void vcl_driver_close(int id);
 int vcl_driver_string(const char *what, int id);
@@ -121,11 +123,30 @@ void Click(TControl *control)
     Settle();
 }
 
+namespace {
+
+const char *KeyName(Key key)
+{
+    static const char *const names[] = {
+        "Return", "KeypadEnter", "Escape", "Space", "Tab", "ShiftTab", "Backspace", "Delete", "Left", "Right",
+        "Home", "ShiftEnd", "CtrlShiftLeft", "CtrlA", "CtrlC", "CtrlV", "CtrlX", "CtrlZ", "CtrlShiftZ",
+        "CtrlBackspace", "ShiftInsert", "AltF4", "Menu",
+    };
+    static_assert(std::size(names) == std::size_t(Key::Menu) + 1, "a name for every key");
+    return names[int(key)];
+}
+
+} // namespace
+
 void PressKey(TControl *control, Key key)
 {
-    const char *names[] = {"Return", "KeypadEnter", "Escape", "Space", "Tab", "ShiftTab", "CtrlC"};
-    static_assert(std::size(names) == std::size_t(Key::CtrlC) + 1, "a name for every key");
-    vcl_driver_key(ElementOf(control), names[int(key)]);
+    vcl_driver_key(ElementOf(control), KeyName(key));
+    Settle();
+}
+
+void PressKey(Key key)
+{
+    vcl_driver_key(0, KeyName(key));
     Settle();
 }
 
@@ -133,6 +154,30 @@ void TypeText(TControl *control, const String &text)
 {
     vcl_driver_type(ElementOf(control), text.Data(), text.Length());
     Settle();
+}
+
+void TypeText(const String &text)
+{
+    vcl_driver_type(0, text.Data(), text.Length());
+    Settle();
+}
+
+void CommitText(const String &text)
+{
+    vcl_driver_commit(text.Data(), text.Length());
+    Settle();
+}
+
+void ClickAt(TControl *control, TPoint at, Button button, bool twice)
+{
+    const int which = button == Button::Left ? 0 : button == Button::Middle ? 1 : 2;
+    vcl_driver_click_at(ElementOf(control), at.X, at.Y, which, twice);
+    Settle();
+}
+
+bool DialogShows()
+{
+    return vcl_driver_number("dialogShows", 0) != 0;
 }
 
 void Paste(TControl *control, const String &text)

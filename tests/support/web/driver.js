@@ -22,31 +22,38 @@ mergeInto(LibraryManager.library, {
       const box = el.getBoundingClientRect();
       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
     },
-    mouse: function (type, target, at) {
-      const init = { bubbles: true, cancelable: true, composed: true, view: window, button: 0, clientX: at.x, clientY: at.y };
+    mouse: function (type, target, at, button, detail) {
+      const init = { bubbles: true, cancelable: true, composed: true, view: window, button: button || 0,
+                     detail: detail || 1, clientX: at.x, clientY: at.y };
       if (type.startsWith('pointer')) {
         init.pointerId = 1;
         init.pointerType = 'mouse';
         init.isPrimary = true;
-        init.buttons = type === 'pointerdown' ? 1 : 0;
+        init.buttons = type === 'pointerdown' ? [1, 4, 2][init.button] : 0;
         return target.dispatchEvent(new PointerEvent(type, init));
       }
-      init.buttons = type === 'mousedown' ? 1 : 0;
+      init.buttons = type === 'mousedown' ? [1, 4, 2][init.button] : 0;
       return target.dispatchEvent(new MouseEvent(type, init));
     },
-    // A left click at `at`, on whatever is there.
-    clickAt: function (at) {
-      const target = document.elementFromPoint(at.x, at.y);
-      if (!target) return;
-      Driver.mouse('pointerdown', target, at);
-      const kept = Driver.mouse('mousedown', target, at);
-      if (kept) {
-        const focusable = target.closest('input, textarea, button, [tabindex]');
-        if (focusable) focusable.focus();
+    // A click at `at`, on whatever is there: left (0), middle (1) or right
+    // (2), twice for a double click.
+    clickAt: function (at, button, twice) {
+      button = button || 0;
+      for (let n = 1; n <= (twice ? 2 : 1); n++) {
+        const target = document.elementFromPoint(at.x, at.y);
+        if (!target) return;
+        Driver.mouse('pointerdown', target, at, button, n);
+        const kept = Driver.mouse('mousedown', target, at, button, n);
+        if (kept && button !== 1) {
+          const focusable = target.closest('input, textarea, button, [tabindex]');
+          if (focusable) focusable.focus();
+        }
+        Driver.mouse('pointerup', target, at, button, n);
+        Driver.mouse('mouseup', target, at, button, n);
+        if (button === 0) Driver.mouse('click', target, at, button, n);
+        else Driver.mouse(button === 2 ? 'contextmenu' : 'auxclick', target, at, button, n);
+        if (n === 2 && button === 0) Driver.mouse('dblclick', target, at, button, n);
       }
-      Driver.mouse('pointerup', target, at);
-      Driver.mouse('mouseup', target, at);
-      Driver.mouse('click', target, at);
     },
     keyInit: function (name) {
       return {
@@ -56,19 +63,96 @@ mergeInto(LibraryManager.library, {
         Space: { key: ' ', code: 'Space' },
         Tab: { key: 'Tab', code: 'Tab' },
         ShiftTab: { key: 'Tab', code: 'Tab', shiftKey: true },
+        Backspace: { key: 'Backspace', code: 'Backspace' },
+        Delete: { key: 'Delete', code: 'Delete' },
+        Left: { key: 'ArrowLeft', code: 'ArrowLeft' },
+        Right: { key: 'ArrowRight', code: 'ArrowRight' },
+        Home: { key: 'Home', code: 'Home' },
+        ShiftEnd: { key: 'End', code: 'End', shiftKey: true },
+        CtrlShiftLeft: { key: 'ArrowLeft', code: 'ArrowLeft', ctrlKey: true, shiftKey: true },
+        CtrlA: { key: 'a', code: 'KeyA', ctrlKey: true },
         CtrlC: { key: 'c', code: 'KeyC', ctrlKey: true },
+        CtrlV: { key: 'v', code: 'KeyV', ctrlKey: true },
+        CtrlX: { key: 'x', code: 'KeyX', ctrlKey: true },
+        CtrlZ: { key: 'z', code: 'KeyZ', ctrlKey: true },
+        CtrlShiftZ: { key: 'Z', code: 'KeyZ', ctrlKey: true, shiftKey: true },
+        CtrlBackspace: { key: 'Backspace', code: 'Backspace', ctrlKey: true },
+        ShiftInsert: { key: 'Insert', code: 'Insert', shiftKey: true },
+        AltF4: { key: 'F4', code: 'F4', altKey: true },
+        Menu: { key: 'ContextMenu', code: 'ContextMenu' },
       }[name];
     },
-    key: function (target, init) {
-      const options = Object.assign({ bubbles: true, cancelable: true, composed: true, view: window }, init);
-      const kept = target.dispatchEvent(new KeyboardEvent('keydown', options));
-      if (kept && init.ctrlKey && init.key === 'c') Driver.copy(target);
-      target.dispatchEvent(new KeyboardEvent('keyup', options));
+    editable: function (el) {
+      return (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) && !el.readOnly && !el.disabled;
     },
-    copy: function (target) {
+    // What the browser does with a key no handler kept from it, in a field.
+    keyDefault: function (target, name) {
+      if (name === 'CtrlC' || name === 'CtrlX') {
+        Driver.copy(target, name === 'CtrlX' ? 'cut' : 'copy');
+        return;
+      }
+      if (name === 'CtrlV' || name === 'ShiftInsert') {
+        Driver.paste(target, Driver.clipboard);
+        return;
+      }
+      if (name === 'Menu') {
+        target.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true, composed: true, view: window }));
+        return;
+      }
+      if (!Driver.editable(target)) return;
+      const at = target.selectionStart, end = target.selectionEnd, length = target.value.length;
+      switch (name) {
+        case 'Space': document.execCommand('insertText', false, ' '); break;
+        case 'Backspace': case 'CtrlBackspace': document.execCommand('delete'); break;
+        case 'Delete': document.execCommand('forwardDelete'); break;
+        case 'Left': target.setSelectionRange(Math.max(0, at === end ? at - 1 : at), Math.max(0, at === end ? at - 1 : at)); break;
+        case 'Right': target.setSelectionRange(Math.min(length, at === end ? end + 1 : end), Math.min(length, at === end ? end + 1 : end)); break;
+        case 'Home': target.setSelectionRange(0, 0); break;
+        case 'ShiftEnd': target.setSelectionRange(at, length); break;
+        case 'CtrlShiftLeft': {
+          const word = target.value.slice(0, at).search(/\S+\s*$/);
+          target.setSelectionRange(word < 0 ? 0 : word, end, 'backward');
+          break;
+        }
+        case 'CtrlA': target.select(); break;
+        case 'CtrlZ': document.execCommand('undo'); break;
+        case 'CtrlShiftZ': document.execCommand('redo'); break;
+      }
+    },
+    key: function (target, name) {
+      const options = Object.assign({ bubbles: true, cancelable: true, composed: true, view: window }, Driver.keyInit(name));
+      const kept = target.dispatchEvent(new KeyboardEvent('keydown', options));
+      if (kept) Driver.keyDefault(target, name);
+      (document.activeElement || document.body).dispatchEvent(new KeyboardEvent('keyup', options));
+    },
+    paste: function (target, text) {
       const data = new DataTransfer();
-      target.dispatchEvent(new ClipboardEvent('copy', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
-      if (data.types.includes('text/plain')) Driver.clipboard = data.getData('text/plain');
+      data.setData('text/plain', text);
+      const kept = target.dispatchEvent(new ClipboardEvent('paste', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
+      if (kept && Driver.editable(target)) document.execCommand('insertText', false, text);
+    },
+    typeInto: function (text) {
+      for (const letter of text) {
+        const target = document.activeElement || document.body;
+        const init = { key: letter, bubbles: true, cancelable: true, composed: true, view: window };
+        const kept = target.dispatchEvent(new KeyboardEvent('keydown', init));
+        if (kept && Driver.editable(target)) document.execCommand('insertText', false, letter);
+        target.dispatchEvent(new KeyboardEvent('keyup', init));
+      }
+    },
+    copy: function (target, kind) {
+      const data = new DataTransfer();
+      const kept = target.dispatchEvent(new ClipboardEvent(kind || 'copy', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
+      if (!kept) {
+        if (data.types.includes('text/plain')) Driver.clipboard = data.getData('text/plain');
+        return;
+      }
+      // Nothing kept it: the selection goes, as the browser copies it.
+      if (Driver.editable(target) || target instanceof HTMLTextAreaElement) {
+        const chosen = target.value.slice(target.selectionStart, target.selectionEnd);
+        if (chosen) Driver.clipboard = chosen;
+        if (kind === 'cut' && chosen && Driver.editable(target)) document.execCommand('delete');
+      }
     },
     give: function (text) {
       Driver.result = text;
@@ -87,40 +171,44 @@ mergeInto(LibraryManager.library, {
     if (r) Driver.clickAt(Driver.centre(r.title));
   },
   vcl_driver_key__deps: ['$Driver'],
+  // With the control focused first, or wherever the keyboard is (id 0).
   vcl_driver_key: function (id, key) {
     const el = id ? Driver.element(id) : null;
     if (el) el.focus();
-    Driver.key(document.activeElement || document.body, Driver.keyInit(UTF8ToString(key)));
+    Driver.key(document.activeElement || document.body, UTF8ToString(key));
   },
   // Typed letter by letter into what has the keyboard once the control was
   // given it; an input method delivers letters outside the keyboard's so.
   vcl_driver_type__deps: ['$Driver'],
   vcl_driver_type: function (id, ptr, length) {
-    const el = Driver.element(id);
+    const el = id ? Driver.element(id) : null;
     if (el) el.focus();
-    const text = Driver.desktop().string(ptr, length);
-    for (const letter of text) {
-      const target = document.activeElement || document.body;
-      const init = { key: letter, bubbles: true, cancelable: true, composed: true, view: window };
-      const kept = target.dispatchEvent(new KeyboardEvent('keydown', init));
-      if (kept) document.execCommand('insertText', false, letter);
-      target.dispatchEvent(new KeyboardEvent('keyup', init));
-    }
+    Driver.typeInto(Driver.desktop().string(ptr, length));
+  },
+  vcl_driver_commit__deps: ['$Driver'],
+  vcl_driver_commit: function (ptr, length) {
+    const target = document.activeElement;
+    if (target && Driver.editable(target) && length) document.execCommand('insertText', false, Driver.desktop().string(ptr, length));
   },
   vcl_driver_paste__deps: ['$Driver'],
   vcl_driver_paste: function (id, ptr, length) {
     const el = Driver.element(id);
     if (el) el.focus();
     Driver.clipboard = Driver.desktop().string(ptr, length);
-    const target = document.activeElement || document.body;
-    const data = new DataTransfer();
-    data.setData('text/plain', Driver.clipboard);
-    const kept = target.dispatchEvent(new ClipboardEvent('paste', { bubbles: true, cancelable: true, composed: true, clipboardData: data }));
-    if (kept) document.execCommand('insertText', false, Driver.clipboard);
+    Driver.paste(document.activeElement || document.body, Driver.clipboard);
+  },
+  // A click at (x, y) of the element, with the left (0), middle (1) or
+  // right (2) button, once or twice.
+  vcl_driver_click_at__deps: ['$Driver'],
+  vcl_driver_click_at: function (id, x, y, button, twice) {
+    const el = Driver.element(id);
+    if (!el) return;
+    const box = el.getBoundingClientRect(), scale = Driver.desktop().scale;
+    Driver.clickAt({ x: box.left + x * scale, y: box.top + y * scale }, button, twice);
   },
   vcl_driver_copy_dialog__deps: ['$Driver'],
   vcl_driver_copy_dialog: function () {
-    Driver.key(document.activeElement || document.body, Driver.keyInit('CtrlC'));
+    Driver.key(document.activeElement || document.body, 'CtrlC');
   },
   // The page's close request, Alt+F4, on the window itself.
   vcl_driver_close__deps: ['$Driver'],
@@ -162,6 +250,7 @@ mergeInto(LibraryManager.library, {
       case 'stayOnTop': return !!r && !!r.stayOnTop;
       case 'captionButtons': return !!r && r.buttons.childElementCount > 0;
       case 'lineHeight': return el ? Math.ceil(parseFloat(el.style.lineHeight)) : 0;
+      case 'dialogShows': return !!d.topModal();
       case 'topDialog': {
         const box = d.topModal();
         return box ? box.id : 0;
@@ -207,7 +296,7 @@ mergeInto(LibraryManager.library, {
     if (!r) return;
     if (how === 0) Driver.clickAt(Driver.centre(r.ok));
     else if (how === 3) Driver.clickAt(Driver.centre(r.buttons.querySelector('.vcl-close')));
-    else Driver.key(document.activeElement || document.body, Driver.keyInit(how === 1 ? 'Return' : 'Escape'));
+    else if (how === 1 || how === 2) Driver.key(document.activeElement || document.body, how === 1 ? 'Return' : 'Escape');
   },
   vcl_driver_watch__deps: ['$Driver'],
   vcl_driver_watch: function (id) {
