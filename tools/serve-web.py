@@ -2,10 +2,11 @@
 """Serves a web build's static files on this machine alone, compressed as a
 web server would send them (brotli, else gzip, when the browser takes it).
 
-    tools/serve-web.py [--port N] [--quiet] [DIR]     (default: build-web, port 8000)
+    tools/serve-web.py [--port N] [--quiet] [--with-parent] [DIR]     (default: build-web, port 8000)
 
 Prints the address once it listens; --port 0 takes any free port. Ends on
-Ctrl+C or SIGTERM. Debian's python3: its standard library, and brotli where
+Ctrl+C or SIGTERM, and with --with-parent when the process that started it
+is gone (the tests' runners start it so, and may be killed outright). Debian's python3: its standard library, and brotli where
 python3-brotli is installed."""
 
 import argparse
@@ -15,6 +16,8 @@ import http.server
 import os
 import signal
 import sys
+import threading
+import time
 
 try:
     import brotli
@@ -74,6 +77,7 @@ def main():
     parser.add_argument("directory", nargs="?", default="build-web")
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--with-parent", action="store_true")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.directory, "index.html")):
         sys.exit("serve-web.py: no index.html in %s: make web builds it" % args.directory)
@@ -81,6 +85,15 @@ def main():
     handler = functools.partial(Handler, directory=os.path.abspath(args.directory))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    if args.with_parent:
+        parent = os.getppid()
+
+        def watch():
+            while os.getppid() == parent:
+                time.sleep(0.5)
+            server.shutdown()
+
+        threading.Thread(target=watch, daemon=True).start()
     print("Serving %s at http://127.0.0.1:%d/" % (args.directory, server.server_address[1]), flush=True)
     try:
         server.serve_forever()

@@ -36,7 +36,7 @@ export function puppeteerFor(build) {
 // Serves BUILD until close(); resolves once it listens, with its address.
 export function serve(build) {
   return new Promise((resolve, reject) => {
-    const server = spawn('/usr/bin/python3', ['-B', path.join(sourceDir, 'tools', 'serve-web.py'), '--port', '0', '--quiet', build],
+    const server = spawn('/usr/bin/python3', ['-B', path.join(sourceDir, 'tools', 'serve-web.py'), '--port', '0', '--quiet', '--with-parent', build],
                          { stdio: ['ignore', 'pipe', 'inherit'] });
     let said = '';
     server.on('error', reject);
