@@ -80,6 +80,8 @@ TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
         error = e.Message;
     }
     EXPECT_FALSE(timer->Running());
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a page's timers are never refused, and it has no second thread to ask from";
 #else
     // A thread without a message loop is one where the toolkit cannot run
     // timers.
@@ -262,13 +264,12 @@ TEST_F(Layer, AWindowKeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
         const char *name;
         TRect bounds; // designed place of the frame, and client size
         const char *position;
-        bool fits;    // the whole frame fits the work area
     } cases[] = {
-        {"larger than the screen, centred", {0, 0, work.Width + 200, work.Height + 150}, "poScreenCenter", false},
+        {"larger than the screen, centred", {0, 0, work.Width + 200, work.Height + 150}, "poScreenCenter"},
         {"larger than the screen, placed", {work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150},
-         "poDesigned", false},
-        {"placed past the bottom right", {work.Right() - 100, work.Bottom() - 60, 300, 200}, "poDesigned", true},
-        {"placed past the top left", {work.Left - 150, work.Top - 100, 300, 200}, "poDesigned", true},
+         "poDesigned"},
+        {"placed past the bottom right", {work.Right() - 100, work.Bottom() - 60, 300, 200}, "poDesigned"},
+        {"placed past the top left", {work.Left - 150, work.Top - 100, 300, 200}, "poDesigned"},
     };
     for (const auto &c : cases) {
         auto *form = new TPlacedForm(c.bounds, c.position);
@@ -277,19 +278,20 @@ TEST_F(Layer, AWindowKeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
         // Time for a window manager to take the window in, and resize it if
         // it would.
         driver::Wait(300);
-        const TRect frame = driver::Frame(form);
+        // Where the page stands for the screen, it grows to hold the window.
+        const TRect frame = driver::Frame(form), now = driver::WorkArea();
         EXPECT_EQ(driver::ClientSize(form), (TSize{c.bounds.Width, c.bounds.Height})) << c.name << ": not squeezed";
-        if (c.fits) {
-            EXPECT_GE(frame.Left, work.Left) << c.name;
-            EXPECT_GE(frame.Top, work.Top) << c.name;
-            EXPECT_LE(frame.Right(), work.Right()) << c.name;
-            EXPECT_LE(frame.Bottom(), work.Bottom()) << c.name;
+        if (frame.Width <= now.Width && frame.Height <= now.Height) {
+            EXPECT_GE(frame.Left, now.Left) << c.name;
+            EXPECT_GE(frame.Top, now.Top) << c.name;
+            EXPECT_LE(frame.Right(), now.Right()) << c.name;
+            EXPECT_LE(frame.Bottom(), now.Bottom()) << c.name;
         } else {
             // Under Wine the window manager's frame stands at the corner,
             // and the window's own border a few pixels past it, outside.
             constexpr int border = 4;
-            EXPECT_NEAR(frame.Left, work.Left, border) << c.name;
-            EXPECT_NEAR(frame.Top, work.Top, border) << c.name;
+            EXPECT_NEAR(frame.Left, now.Left, border) << c.name;
+            EXPECT_NEAR(frame.Top, now.Top, border) << c.name;
         }
         // The button the screen cannot show is still a Tab away.
         driver::PressKey(form->Edit1, driver::Key::Tab);

@@ -39,7 +39,9 @@ public:
         friend bool operator==(const TInputRun &, const TInputRun &) = default;
     };
 
-    String() = default;
+    // Not "= default": clang 14 (emscripten) then leaves it undefined where
+    // an array of strings is value-initialised in a default argument.
+    String() {}
     String(const char *utf8) : String(std::string_view(utf8)) {} // NOLINT: literals convert
     explicit String(std::string_view utf8);
     String(std::u16string units) : units(std::move(units)) {} // NOLINT
@@ -64,7 +66,8 @@ public:
 
     String &operator+=(const String &other);
     friend bool operator==(const String &a, const String &b) { return a.units == b.units; }
-    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units <=> b.units; }
+    // Through compare(): the libc++ emscripten ships has no <=> for strings.
+    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units.compare(b.units) <=> 0; }
 
 private:
     friend String operator+(const String &a, const String &b);
