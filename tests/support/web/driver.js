@@ -269,8 +269,6 @@ mergeInto(LibraryManager.library, {
     }
     return 0;
   },
-  // Left, top, width, height: of a control in its parent's client area, of
-  // a window (frame or client) and of a dialog's OK button on the screen.
   // The text of the dialog that shows, drawn as its pane shows it now, line
   // by line in its font, by the page's own text drawing: the width and
   // height go to `size`, the pixels (red, green, blue, alpha) to memory the
@@ -326,6 +324,8 @@ mergeInto(LibraryManager.library, {
     return el ? Math.round(parseFloat(getComputedStyle(el).fontSize)) : 0;
   },
 
+  // Left, top, width, height: of a control in its parent's client area, of
+  // a window (frame or client) and of a dialog's OK button on the screen.
   vcl_driver_rect__deps: ['$Driver'],
   vcl_driver_rect: function (what, id, out) {
     const r = Driver.record(id);
