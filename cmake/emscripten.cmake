@@ -3,10 +3,9 @@
 # The program is static files: its script, its .wasm and the page around them.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-# emcc's own JavaScript tools need 'acorn', which Debian keeps in
-# /usr/share/nodejs; a Node.js from elsewhere does not look there.
-set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
-set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+# Linking finds the tools emcc needs, and fails on a stale ASYNCIFY list.
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/emscripten-link)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/emscripten-link)
 
 # The layer throws, and catches what a handler throws: exceptions are off
 # unless asked for, when compiling and when linking.

@@ -30,6 +30,8 @@ void vcl_web_title(const char16_t *title, int length);
 void vcl_web_screen(int *out);
 int vcl_web_scroll_bar_width();
 
+// Whether every face of the page has loaded or failed to.
+int vcl_web_fonts_settled();
 // Whether the page has loaded its own face called `family`.
 int vcl_web_font_loaded(const char16_t *family, int length);
 // Text measuring, in the font set last.

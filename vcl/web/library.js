@@ -29,6 +29,7 @@ mergeInto(LibraryManager.library, {
     return d.scrollBarWidth;
   },
 
+  vcl_web_fonts_settled: function () { return Module['desktop'].fontsSettled(); },
   vcl_web_font_loaded: function (ptr, length) {
     const d = Module['desktop'];
     return d.fontLoaded(d.string(ptr, length));
