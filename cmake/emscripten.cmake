@@ -12,7 +12,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/emscripten-link)
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
-# -O2 makes a smaller program than -Os here, and a faster one: with less
-# inlined, ASYNCIFY has more calls to instrument.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+# -O3, which CMake's defaults for clang would append to anything set here
+# anyway: as fast as -O2 here, and at the link it also drops unused script
+# and shortens the names between script and code. -Os and -Oz make a bigger
+# program, and a slower one: with less inlined, ASYNCIFY has more calls to
+# instrument.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-O3 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O3 -DNDEBUG")

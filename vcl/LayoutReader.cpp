@@ -133,7 +133,8 @@ public:
 
     TLayoutObject Document()
     {
-        TLayoutObject root = Object();
+        TLayoutObject root;
+        Object(root);
         if (tok.kind != Token::End)
             Fail(tok.line, tok.text, "text after the last 'end'");
         return root;
@@ -159,80 +160,80 @@ private:
         Next();
     }
 
-    String ExpectName(const char *what)
+    // Names, objects, properties and values are read into their place in the
+    // tree, which owns them, so that a failure leaves the parser nothing of
+    // its own to undo on its way out: on the web, each call that would have
+    // to is a trip through the page's exception handling.
+    void ExpectName(String &name, const char *what)
     {
         if (tok.kind != Token::Name || IsWord("end") || IsWord("object"))
             Fail(tok.line, tok.text, String("expected ") + what);
-        String name(tok.text);
+        name = String(tok.text);
         Next();
-        return name;
     }
 
-    TLayoutObject Object()
+    void Object(TLayoutObject &obj)
     {
         if (!IsWord("object"))
             Fail(tok.line, tok.text, "expected 'object'");
-        TLayoutObject obj;
         obj.Line = tok.line;
         Next();
-        obj.Name = ExpectName("an object name");
+        ExpectName(obj.Name, "an object name");
         Expect(':', "after the object name");
-        obj.ClassName = ExpectName("a class name");
+        ExpectName(obj.ClassName, "a class name");
         for (;;) {
             if (IsWord("end")) {
                 Next();
-                return obj;
+                return;
             }
             if (IsWord("object")) {
-                obj.Children.push_back(Object());
+                Object(obj.Children.emplace_back());
                 continue;
             }
             if (tok.kind != Token::Name)
                 Fail(tok.line, tok.text, "expected a property, an object or 'end' in " + obj.Name);
-            TLayoutProperty prop;
+            TLayoutProperty &prop = obj.Properties.emplace_back();
             prop.Line = tok.line;
             prop.Name = String(tok.text);
             Next();
             Expect('=', "after the property name");
-            prop.Value = Value(prop.Name);
-            for (const TLayoutProperty &seen : obj.Properties)
-                if (seen.Name == prop.Name)
+            Value(prop.Value, prop.Name);
+            for (std::size_t i = 0; i + 1 < obj.Properties.size(); ++i)
+                if (obj.Properties[i].Name == prop.Name)
                     Fail(prop.Line, prop.Name, "set twice in " + obj.Name);
-            obj.Properties.push_back(std::move(prop));
         }
     }
 
-    TLayoutValue Value(const String &property)
+    void Value(TLayoutValue &v, const String &property)
     {
-        TLayoutValue v;
         switch (tok.kind) {
         case Token::Number:
             v.kind = TLayoutValue::Integer;
             v.integer = tok.number;
             Next();
-            return v;
+            return;
         case Token::Text:
             v.kind = TLayoutValue::Text;
-            v.text = JoinedText();
-            return v;
+            JoinedText(v.text);
+            return;
         case Token::Name:
             if (IsWord("end") || IsWord("object"))
                 break;
             v.kind = TLayoutValue::Identifier;
             v.text = String(tok.text);
             Next();
-            return v;
+            return;
         case Token::Symbol:
             if (IsSymbol('[')) {
                 v.kind = TLayoutValue::Set;
                 Next();
                 while (!IsSymbol(']')) {
-                    v.items.push_back(ExpectName("a name or ']' in the set"));
+                    ExpectName(v.items.emplace_back(), "a name or ']' in the set");
                     if (!IsSymbol(']'))
                         Expect(',', "between the set's names");
                 }
                 Next();
-                return v;
+                return;
             }
             if (IsSymbol('(')) {
                 v.kind = TLayoutValue::List;
@@ -240,10 +241,10 @@ private:
                 while (!IsSymbol(')')) {
                     if (tok.kind != Token::Text)
                         Fail(tok.line, tok.text, "expected a quoted text or ')' in the list");
-                    v.items.push_back(JoinedText());
+                    JoinedText(v.items.emplace_back());
                 }
                 Next();
-                return v;
+                return;
             }
             break;
         case Token::End:
@@ -254,9 +255,9 @@ private:
 
     // Texts joined with +, each made a String before the next token reuses
     // the buffer.
-    String JoinedText()
+    void JoinedText(String &text)
     {
-        String text(tok.text);
+        text = String(tok.text);
         Next();
         while (IsSymbol('+')) {
             Next();
@@ -265,7 +266,6 @@ private:
             text += String(tok.text);
             Next();
         }
-        return text;
     }
 
     // One whole UTF-8 character from `pos`, for messages.

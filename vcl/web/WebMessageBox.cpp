@@ -57,6 +57,7 @@ int CaptionWidth(const String &caption)
 
 void ShowWebMessageBox(const TMessageBox &box)
 {
+    vcl_web_mark("vcl-first-message");
     TMessageMetrics metrics;
     int screen[4];
     vcl_web_screen(screen);
