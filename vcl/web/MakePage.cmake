@@ -1,6 +1,6 @@
 # Run by vcl_web_page: writes OUTPUT from page.html.in, with the style, the
-# fonts' rules and preload links, the boot script and, given INLINE, the
-# program's script put in whole, so that the page needs no request for them.
+# fonts' rules and preload links and the boot script put in whole, so that
+# the page needs no request for them.
 file(READ ${STYLE} PAGE_STYLE)
 file(READ ${FONTS}/fonts.css PAGE_FONT_FACES)
 file(READ ${FONTS}/fonts.preload PAGE_PRELOADS)
@@ -17,22 +17,7 @@ if(SCRIPT)
     string(REGEX REPLACE "\\.js$" ".wasm" wasm "${SCRIPT}")
     set(PAGE_CODE "<link rel=\"preload\" href=\"${wasm}\" as=\"fetch\" type=\"application/wasm\" crossorigin>
 <script>window.programCode = WebAssembly.compileStreaming(fetch('${wasm}'));</script>")
-    if(INLINE)
-        # In the page itself: the program's script would otherwise wait its
-        # turn for one of the few connections a browser opens to a server,
-        # behind the code and the fonts, and hold the page up meanwhile.
-        file(READ ${INLINE} script)
-        if(script MATCHES "</script")
-            message(FATAL_ERROR "${INLINE} holds \"</script\", which would end it inside the page")
-        endif()
-        # Its first line asks Chromium to compile all of it while the page is
-        # read, which it is while the code downloads, rather than each
-        # function when the program first calls it (explicit compile hints;
-        # other browsers read a comment).
-        set(PAGE_SCRIPT "<script>//# allFunctionsCalledOnLoad\n${script}</script>")
-    else()
-        set(PAGE_SCRIPT "<script src=\"${SCRIPT}\"></script>")
-    endif()
+    set(PAGE_SCRIPT "<script src=\"${SCRIPT}\"></script>")
 endif()
 configure_file(${TEMPLATE} ${OUTPUT}.new @ONLY)
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -3,10 +3,9 @@
 # vcl_web_fonts(<target> FORMS <file>... SOURCES <file>... TEXT <text>)
 #   Cuts the desktop's font stand-ins down to the letters the program writes
 #   (webfonts.py) into the build tree's fonts/, for every page there.
-# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js> [PROGRAM <target>]])
+# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js>])
 #   Writes a page from page.html.in, with desktop.css, the fonts and BOOT,
-#   which starts the program SCRIPT names. With PROGRAM, the target that
-#   links SCRIPT, the script is put in the page whole.
+#   which starts the program SCRIPT names.
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(vcl_web_fonts target)
@@ -36,18 +35,14 @@ function(vcl_web_fonts target)
 endfunction()
 
 function(vcl_web_page target)
-    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON;PROGRAM" "")
-    set(inline "")
-    if(PAGE_PROGRAM)
-        set(inline -DINLINE=${CMAKE_BINARY_DIR}/${PAGE_SCRIPT})
-    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON" "")
     add_custom_command(
         OUTPUT ${PAGE_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${VCL_WEB_DIR}/page.html.in -DOUTPUT=${PAGE_OUTPUT}
                 -DSTYLE=${VCL_WEB_DIR}/desktop.css -DFONTS=${CMAKE_BINARY_DIR} -DBOOT=${PAGE_BOOT}
-                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} ${inline} -DICON=${PAGE_ICON} -P ${VCL_WEB_DIR}/MakePage.cmake
+                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} -DICON=${PAGE_ICON} -P ${VCL_WEB_DIR}/MakePage.cmake
         DEPENDS ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/MakePage.cmake ${VCL_WEB_DIR}/desktop.css ${PAGE_BOOT}
-                ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload ${PAGE_PROGRAM}
+                ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
         COMMENT "Writing ${PAGE_OUTPUT}"
         VERBATIM)
     add_custom_target(${target} ALL DEPENDS ${PAGE_OUTPUT})
