@@ -37,10 +37,11 @@ def version():
         return "unknown"
 
 
-def measure(tools, windows, repeat, runs):
+def measure(tools, windows, repeat, runs, pasted):
     """Start-up and peak memory of the program and the baseline under Wine,
-    each as the median of `runs`; repeat is bench/run's, with warm-up and
-    retries."""
+    each as the median of `runs`, then the program's answers with short and
+    long texts pasted (`pasted(display, command)`, bench/run's); repeat is
+    bench/run's, with warm-up and retries."""
     program, baseline = ["wine", windows.program], ["wine", windows.baseline]
     results = {"wine": version()}
     started = time.monotonic()
@@ -67,11 +68,13 @@ def measure(tools, windows, repeat, runs):
         results["baseline_notice"] = repeat("Wine baseline run with a message box", runs,
                                             lambda i: b.baseline_bare_run(display, tools, notice=b.NOTICE_REFERENCE,
                                                                           command=baseline))
+        results.update(pasted(display, program))
     return results
 
 
-def rows(results, row, flat):
-    """The Wine rows of bench/run's table, through its row()."""
+def rows(results, row, flat, pasted_rows):
+    """The Wine rows of bench/run's table, through its row() and
+    pasted_rows()."""
     s, typ = results["startup"], results["typical"]
     painted = [r["paint_ms"] for r in s["program"]]
     row("Wine: exec -> notice mapped+exposed", [r["expose_ms"] for r in s["program"]],
@@ -88,3 +91,5 @@ def rows(results, row, flat):
     row("Wine: slide: Quitter -> banner at rest", [r["slide"]["rest_ms"] for r in typ], [200.0])
     row("Wine: slide: banner positions seen (of 21)", [r["slide"]["positions_seen"] for r in typ], unit="")
     row("Wine: slide: banner at rest -> Ciao! painted", [r["slide"]["ciao_after_ms"] for r in typ], [1000.0])
+    if results.get("megabyte") and results.get("short_pasted"):
+        pasted_rows(row, flat, "Wine: ", results["short_pasted"], results["megabyte"], results.get("ten_megabytes"))
