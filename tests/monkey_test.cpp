@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTextEdit>
@@ -544,10 +543,9 @@ private:
 
     void Type()
     {
-        // Each key lays out a long field's whole text again, a second for a
-        // megabyte of mixed scripts: a few keys tell as much as many.
-        auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        const int count = edit && edit->text().size() > 10000 ? 1 : random.Between(1, 12);
+        // As many keys into a field holding a megabyte as into an empty one:
+        // each lays out only what shows.
+        const int count = random.Between(1, 12);
         for (int i = 0; i < count; ++i)
             TypeCodePoint(CodePoint(random));
     }

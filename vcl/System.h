@@ -46,6 +46,12 @@ public:
     bool StartsWith(const String &prefix) const;
     bool Contains(Char c) const { return units.find(c) != std::u16string::npos; }
 
+    // `count` units from `start` give way to `with`, in place.
+    void Replace(int start, int count, std::u16string_view with)
+    {
+        units.replace(std::size_t(start), std::size_t(count), with);
+    }
+
     String &operator+=(const String &other)
     {
         units += other.units;
@@ -89,6 +95,7 @@ template <typename> struct Getter;
 template <class C, class R> struct Getter<R (C::*)() const> {
     using Class = C;
     using Type = std::remove_cvref_t<R>;
+    using Result = R;
 };
 } // namespace detail
 
@@ -103,8 +110,10 @@ public:
     explicit Property(C *self) : self(self) {}
     Property(const Property &) = delete;
 
-    Type operator()() const { return (self->*Get)(); }
-    operator Type() const { return (self->*Get)(); }
+    // What the getter gives, a reference included, so that reading a long
+    // text copies nothing.
+    typename detail::Getter<decltype(Get)>::Result operator()() const { return (self->*Get)(); }
+    operator typename detail::Getter<decltype(Get)>::Result() const { return (self->*Get)(); }
 
     Property &operator=(const Type &value)
     {

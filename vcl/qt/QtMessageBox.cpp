@@ -33,11 +33,13 @@ namespace {
 // costs no more to show than a sentence.
 class MessageText : public QWidget {
 public:
-    MessageText(const QString &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
+    MessageText(const String &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
     {
         setFont(font);
         setFixedSize(int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count())));
     }
+
+    const QString &Text() const { return lines.Text(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -148,7 +150,7 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
-        const QString caption = ToQString(box.Caption), text = ToQString(box.Text);
+        const QString caption = ToQString(box.Caption);
         setWindowTitle(caption);
         // The window manager tells the frame while the dialog is built. A
         // window of fixed size has a frame of its own (no resize handle), so
@@ -156,7 +158,6 @@ public:
         setFixedSize(size());
         AskFrameExtents(this);
         setAccessibleName(caption);
-        setAccessibleDescription(text);
 
         TWidgetSet &ws = WidgetSet();
         TMessageMetrics metrics;
@@ -168,7 +169,10 @@ public:
         font.Height = font.ScaledHeight(metrics.PixelsPerInch);
         setFont(ToQFont(font));
 
-        auto *body = new MessageText(text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+        auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+        // The text once, shared by what screen readers are told.
+        const QString &text = body->Text();
+        setAccessibleDescription(text);
         body->setAccessibleName(text);
         metrics.Text = {body->width(), body->height()};
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -224,7 +228,9 @@ protected:
     }
 
 private:
-    TMessageBox box;
+    // The caller's, which outlives the dialog: a message may hold whole
+    // answers, and is not copied again.
+    const TMessageBox &box;
 };
 
 // Screen readers speak an alert's caption and text as soon as it shows, as

@@ -27,9 +27,21 @@ double TQtTextMeasure::Advance(char32_t character)
 TQtLines::TQtLines(const QString &text, const QFont &font, double wrapWidth)
     : text(text), font(font), lineHeight(QFontMetricsF(font).height())
 {
-    TQtTextMeasure measure(this->text, font);
+    Break(FromQString(text), wrapWidth);
+}
+
+// One copy of a long text is enough: a message may hold whole answers.
+TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
+    : text(ToQString(text)), font(font), lineHeight(QFontMetricsF(font).height())
+{
+    Break(text, wrapWidth);
+}
+
+void TQtLines::Break(const String &units, double wrapWidth)
+{
+    TQtTextMeasure measure(text, font);
     const double width = wrapWidth > 0 ? wrapWidth : std::numeric_limits<double>::infinity();
-    lines = BreakText(FromQString(text), width, measure);
+    lines = BreakText(units, width, measure);
 }
 
 double TQtLines::Width() const

@@ -32,7 +32,9 @@ class TQtLines {
 public:
     // `wrapWidth` 0 breaks only at line breaks.
     TQtLines(const QString &text, const QFont &font, double wrapWidth);
+    TQtLines(const String &text, const QFont &font, double wrapWidth);
 
+    const QString &Text() const { return text; }
     int Count() const { return int(lines.size()); }
     double LineHeight() const { return lineHeight; }
     // The widest line, without its trailing spaces.
@@ -44,6 +46,8 @@ public:
     void Draw(QPainter &painter, const QRect &clip) const;
 
 private:
+    void Break(const String &units, double wrapWidth);
+
     QString text;
     QFont font;
     std::vector<TTextLine> lines;

@@ -2,13 +2,13 @@
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/QtEditWidget.h"
 #include "vcl/qt/QtText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -188,8 +188,8 @@ bool Active(const TForm *form)
 String Text(const TControl *control)
 {
     QWidget *widget = ExistingWidgetOf(control);
-    if (auto *line = qobject_cast<QLineEdit *>(widget))
-        return FromQString(line->text());
+    if (auto *field = dynamic_cast<vcl::qt::EditWidget *>(widget))
+        return String(field->Text());
     if (auto *text = qobject_cast<QTextEdit *>(widget))
         return FromQString(text->toPlainText());
     if (auto *label = qobject_cast<QLabel *>(widget))
