@@ -273,10 +273,12 @@ class Clipboard:
 class Pastes:
     """What each field gets pasted in a run: `text` in every field, or
     `field_text` in field `field`; one xclip server at a time, changed only
-    when the next field wants another text."""
+    when the next field wants another text. `arrived(data)`, when given,
+    waits until the program's side of the clipboard has it too (Wine's)."""
 
-    def __init__(self, display, text, field=None, field_text=None):
+    def __init__(self, display, text, field=None, field_text=None, arrived=None):
         self.display, self.text, self.field, self.field_text = display, text, field, field_text
+        self.arrived = arrived
         self.serving, self.clipboard = None, None
 
     def serve(self, field):
@@ -285,6 +287,8 @@ class Pastes:
             self.close()
             self.clipboard = Clipboard(self.display, wanted, "field%d" % field)
             self.serving = wanted
+            if self.arrived:
+                self.arrived(wanted)
 
     def close(self):
         if self.clipboard:

@@ -23,11 +23,12 @@ class Windows:
         self.build = os.path.abspath(build)
         self.program = os.path.join(self.build, "verolune.exe")
         self.baseline = os.path.join(self.build, "bench", "baseline.exe")
+        self.clipwait = os.path.join(self.build, "bench", "clipwait.exe")
         # Its own prefix, so the bench never meets the tests' Wine server.
         self.prefix = os.path.join(self.build, "bench", "wineprefix")
 
     def missing(self):
-        return [p for p in (self.program, self.baseline) if not os.path.isfile(p)]
+        return [p for p in (self.program, self.baseline, self.clipwait) if not os.path.isfile(p)]
 
 
 def version():
@@ -40,8 +41,8 @@ def version():
 def measure(tools, windows, repeat, runs, pasted):
     """Start-up and peak memory of the program and the baseline under Wine,
     each as the median of `runs`, then the program's answers with short and
-    long texts pasted (`pasted(display, command)`, bench/run's); repeat is
-    bench/run's, with warm-up and retries."""
+    long texts pasted (`pasted(display, command, arrived)`, bench/run's);
+    repeat is bench/run's, with warm-up and retries."""
     program, baseline = ["wine", windows.program], ["wine", windows.baseline]
     results = {"wine": version()}
     started = time.monotonic()
@@ -68,7 +69,13 @@ def measure(tools, windows, repeat, runs, pasted):
         results["baseline_notice"] = repeat("Wine baseline run with a message box", runs,
                                             lambda i: b.baseline_bare_run(display, tools, notice=b.NOTICE_REFERENCE,
                                                                           command=baseline))
-        results.update(pasted(display, program))
+        def arrived(data):
+            # Wine takes the X clipboard in a while after its owner changed:
+            # a paste before then would paste the text before.
+            units = len(data.decode("utf-8").encode("utf-16-le")) // 2
+            display.command("wine", windows.clipwait, str(units), "60", timeout=90)
+
+        results.update(pasted(display, program, arrived))
     return results
 
 

@@ -3,6 +3,7 @@
 #include "TextLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vcl {
@@ -113,7 +114,11 @@ namespace {
 
 bool HasLineBreak(std::u16string_view text)
 {
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+    // A plain loop: a megabyte is looked through in a fraction of a millisecond.
+    bool found = false;
+    for (const char16_t c : text)
+        found |= c == u'\r' || c == u'\n';
+    return found;
 }
 
 const TTextBoundaries defaultBoundaries;
@@ -407,5 +412,83 @@ TTextSpan TLineEditor::SpanAround(int position, int before, int after) const
     }
     return {from, to};
 }
+
+namespace field {
+
+namespace {
+
+// How much is laid out on each side of the cursor to begin with (doubled
+// while that does not fill the field), and how near the cursor may come to
+// the end of what is laid out before the span moves with it: little more
+// than shows, so that drawing a blinking cursor costs what it costs in a
+// field holding a name.
+constexpr int budget = 64;
+constexpr int margin = 16;
+
+} // namespace
+
+bool Serves(TTextSpan span, int cursor, int length)
+{
+    if (length <= WholeText)
+        return span == TTextSpan{0, length};
+    if (cursor < span.From || cursor > span.To)
+        return false;
+    return (span.From == 0 || cursor - span.From >= margin) && (span.To == length || span.To - cursor >= margin);
+}
+
+TTextSpan LayOutAround(const TLineEditor &editor, double width, bool rightToLeft,
+                       const std::function<TMeasure(TTextSpan)> &layOut)
+{
+    const int n = editor.Length(), cursor = editor.Cursor();
+    if (n <= WholeText) {
+        layOut({0, n});
+        return {0, n};
+    }
+    int before = budget, after = budget;
+    for (int tries = 0;; ++tries) {
+        const TTextSpan span = editor.SpanAround(cursor, before, after);
+        const TMeasure measured = layOut(span);
+        // The visual left and right of the cursor, and whether the text goes
+        // on past them.
+        const bool moreOnLeft = rightToLeft ? span.To < n : span.From > 0;
+        const bool moreOnRight = rightToLeft ? span.From > 0 : span.To < n;
+        const bool leftShort = moreOnLeft && measured.CursorX < width;
+        const bool rightShort = moreOnRight && measured.Width - measured.CursorX < width;
+        // Ten doublings reach a quarter of a million units: a text whose
+        // characters take no room at all shows what it can.
+        if ((!leftShort && !rightShort) || tries == 10)
+            return span;
+        if (leftShort)
+            (rightToLeft ? after : before) *= 2;
+        if (rightShort)
+            (rightToLeft ? before : after) *= 2;
+    }
+}
+
+int Scroll(int scrolled, int cursorX, double naturalWidth, int width, TTextSpan span, int length, bool rightToLeft)
+{
+    const int used = int(std::lround(naturalWidth)) + 1;
+    const bool whole = span.From == 0 && span.To == length;
+    const bool endsOnRight = rightToLeft ? span.From == 0 : span.To == length;
+    if (whole && used <= width)
+        return rightToLeft ? used - width + 1 : 0;
+    if (cursorX - scrolled >= width)
+        return cursorX - width + 1;
+    if (cursorX - scrolled < 0 && scrolled < used)
+        return cursorX;
+    if (endsOnRight && used - scrolled < width)
+        return used - width + 1;
+    return std::max(0, scrolled);
+}
+
+int Follow(int position, const TLineEditor::TChange &change)
+{
+    if (position <= change.Position)
+        return position;
+    const int removedEnd = change.Position + int(change.Removed.size());
+    return position >= removedEnd ? position - int(change.Removed.size()) + change.Inserted : change.Position;
+}
+
+} // namespace field
 
 } // namespace vcl

@@ -149,4 +149,43 @@ private:
     bool separated = true;
 };
 
+// For a field that lays out only the part of its text that shows: which
+// part, and how far it is scrolled. The backend lays spans out and measures
+// them; these keep both backends' fields alike.
+namespace field {
+
+// Texts up to this long are laid out whole, as a toolkit's own line edit
+// lays them out; longer ones only around the cursor.
+inline constexpr int WholeText = 4096;
+
+// What the backend measured of a span it laid out: where the cursor stands
+// in it, and how wide all of it is.
+struct TMeasure {
+    double CursorX = 0;
+    double Width = 0;
+};
+
+// Whether `span`, laid out, still serves a cursor at `cursor` in a text of
+// `length` units: the cursor is in it, away from any edge where the text
+// goes on.
+bool Serves(TTextSpan span, int cursor, int length);
+
+// Lays out spans around the cursor (through `layOut`) until a field
+// `width` pixels wide is filled on both sides of it wherever the text goes
+// on, however it scrolls; the whole text when it is short. Returns the span
+// laid out last, which the backend keeps.
+TTextSpan LayOutAround(const TLineEditor &editor, double width, bool rightToLeft,
+                       const std::function<TMeasure(TTextSpan)> &layOut);
+
+// How far the laid-out span is scrolled left so that the cursor shows, as
+// a toolkit's line edit scrolls: no further than keeps the cursor in sight,
+// aligned when the whole text fits, and kept against an edge only where the
+// text ends.
+int Scroll(int scrolled, int cursorX, double naturalWidth, int width, TTextSpan span, int length, bool rightToLeft);
+
+// Where `position` is once `change` is made.
+int Follow(int position, const TLineEditor::TChange &change);
+
+} // namespace field
+
 } // namespace vcl

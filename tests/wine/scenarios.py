@@ -142,17 +142,19 @@ class TestWindow:
         left, top, _, _ = window.client
         box = tables.box("Form1", "ScrollBox1")
 
-        def at(control, inside=None):
+        def at(control, kind, inside=None):
             b = tables.box("Form1", control)
             x, y = (left + box.left + EDGE + b.left, top + box.top + EDGE + b.top) if inside else (left + b.left,
                                                                                                   top + b.top)
-            found = [c for c in window.children("Edit") if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
-            expect(len(found) == 1, f"one edit control at {(x, y)} for {control}",
-                   [c["rect"] for c in window.children("Edit")])
+            found = [c for c in window.children(kind) if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
+            expect(len(found) == 1, f"one {kind} window at {(x, y)} for {control}",
+                   [c["rect"] for c in window.children(kind)])
             return found[0]["hwnd"]
 
-        self.fields = {n: at(f"Edit{n}", inside=True) for n in tables.FIELDS}
-        self.instructions = at("Memo2")
+        # The fields are the program's own editors; the instruction box is
+        # the system's edit control.
+        self.fields = {n: at(f"Edit{n}", "VeroluneField", inside=True) for n in tables.FIELDS}
+        self.instructions = at("Memo2", "Edit")
         self.suite = window.child("Button", "-V- Suite -V-")
         self.quitter = window.child("Button", "Quitter")
 

@@ -29,14 +29,6 @@ namespace vcl::qt {
 
 namespace {
 
-// Texts up to this long are laid out whole, exactly as the toolkit's line
-// edit lays them out; longer ones only around what shows.
-constexpr int wholeText = 4096;
-// How much is laid out on each side of the cursor to begin with (doubled
-// while that does not fill the field), and how near the cursor may come to
-// the end of what is laid out before the span moves with it.
-constexpr int spanBudget = 256;
-constexpr int spanMargin = 32;
 // What an input method is told of the text around the cursor.
 constexpr int surrounding = 1024;
 // The toolkit's line edit's margins inside its frame.
@@ -261,7 +253,7 @@ private:
             offset = Editor().Cursor();
         const bool local = type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
                            type == QAccessible::SentenceBoundary;
-        const TTextSpan span = local && Editor().Length() > wholeText
+        const TTextSpan span = local && Editor().Length() > field::WholeText
                                    ? Editor().SpanAround(std::clamp(offset, 0, Editor().Length()), 2048, 2048)
                                    : TTextSpan{0, Editor().Length()};
         const Span near(text(span.From, span.To));
@@ -409,76 +401,27 @@ void EditWidget::LayOut(TTextSpan span) const
 void EditWidget::EnsureView() const
 {
     const int n = editor.Length(), cursor = editor.Cursor();
-    const bool whole = n <= wholeText;
-    bool fresh = !layoutValid || !layout;
-    if (!fresh && !whole) {
-        const bool nearStart = laidOut.From > 0 && cursor - laidOut.From < spanMargin;
-        const bool nearEnd = laidOut.To < n && laidOut.To - cursor < spanMargin;
-        if (cursor < laidOut.From || cursor > laidOut.To || nearStart || nearEnd) {
-            keptPosition = LaidOutPositionAt(LineRect().left());
-            keptOffset = XOf(keptPosition) - hscroll;
-            fresh = true;
-        }
+    if (layoutValid && layout && !field::Serves(laidOut, cursor, n)) {
+        // The span moves with the cursor; what showed at the left edge stays.
+        keptPosition = LaidOutPositionAt(LineRect().left());
+        keptOffset = XOf(keptPosition) - hscroll;
+        layoutValid = false;
     }
-    if (fresh) {
+    if (!layoutValid || !layout) {
         const int oldFrom = layout ? laidOut.From : 0;
-        if (whole) {
-            LayOut({0, n});
-        } else {
-            const int width = LineRect().width();
-            const bool rtl = RightToLeft();
-            int before = spanBudget, after = spanBudget;
-            for (int tries = 0;; ++tries) {
-                LayOut(editor.SpanAround(cursor, before, after));
-                if (tries == 10)
-                    break;
-                // Room enough on both sides of the cursor for the field to
-                // be filled however it is scrolled, wherever the text goes on.
-                const QTextLine line = layout->lineAt(0);
-                const qreal x = line.cursorToX(LayoutCursor());
-                const bool textOnLeft = rtl ? laidOut.To < n : laidOut.From > 0;
-                const bool textOnRight = rtl ? laidOut.From > 0 : laidOut.To < n;
-                const bool leftShort = textOnLeft && x < width;
-                const bool rightShort = textOnRight && line.naturalTextWidth() - x < width;
-                if (!leftShort && !rightShort)
-                    break;
-                if (leftShort)
-                    (rtl ? after : before) *= 2;
-                if (rightShort)
-                    (rtl ? before : after) *= 2;
-            }
-        }
+        field::LayOutAround(editor, LineRect().width(), RightToLeft(), [this](TTextSpan span) {
+            LayOut(span);
+            const QTextLine line = layout->lineAt(0);
+            return field::TMeasure{line.cursorToX(LayoutCursor()), line.naturalTextWidth()};
+        });
         if (laidOut.From != oldFrom && keptPosition >= laidOut.From && keptPosition <= laidOut.To)
             hscroll = qRound(XOf(keptPosition) - keptOffset);
         keptPosition = -1;
         layoutValid = true;
     }
-    Scroll();
-}
-
-void EditWidget::Scroll() const
-{
-    // The toolkit's line edit's scrolling, where the text laid out may be
-    // only part of the whole: it is aligned only when all of it fits, and
-    // kept against an edge only where the text ends.
-    const int width = LineRect().width();
     const QTextLine line = layout->lineAt(0);
-    const int cursorX = qRound(line.cursorToX(LayoutCursor()));
-    const int widthUsed = qRound(line.naturalTextWidth()) + 1;
-    const int n = editor.Length();
-    const bool rtl = RightToLeft();
-    const bool whole = laidOut.From == 0 && laidOut.To == n;
-    const bool endsOnRight = rtl ? laidOut.From == 0 : laidOut.To == n;
-    if (whole && widthUsed <= width)
-        hscroll = rtl ? widthUsed - width + 1 : 0;
-    else if (cursorX - hscroll >= width)
-        hscroll = cursorX - width + 1;
-    else if (cursorX - hscroll < 0 && hscroll < widthUsed)
-        hscroll = cursorX;
-    else if (endsOnRight && widthUsed - hscroll < width)
-        hscroll = widthUsed - width + 1;
-    else
-        hscroll = std::max(0, hscroll);
+    hscroll = field::Scroll(hscroll, qRound(line.cursorToX(LayoutCursor())), line.naturalTextWidth(),
+                            LineRect().width(), laidOut, n, RightToLeft());
 }
 
 int EditWidget::PositionAt(int x) const
@@ -522,7 +465,7 @@ QRect EditWidget::CharacterRect(int position) const
 
 TTextSpan EditWidget::Surrounding() const
 {
-    if (editor.Length() <= wholeText)
+    if (editor.Length() <= field::WholeText)
         return {0, editor.Length()};
     return editor.SpanAround(editor.Cursor(), surrounding, surrounding);
 }
@@ -568,14 +511,9 @@ void EditWidget::Changed(const TLineEditor::TChange &change)
     // The view stays where it was: the text at its left edge stays there,
     // moved along with the change.
     if (layoutValid && layout) {
-        int kept = LaidOutPositionAt(LineRect().left());
-        const qreal offset = XOf(kept) - hscroll;
-        if (kept > change.Position) {
-            const int removedEnd = change.Position + int(change.Removed.size());
-            kept = kept >= removedEnd ? kept - int(change.Removed.size()) + change.Inserted : change.Position;
-        }
-        keptPosition = kept;
-        keptOffset = offset;
+        const int kept = LaidOutPositionAt(LineRect().left());
+        keptOffset = XOf(kept) - hscroll;
+        keptPosition = field::Follow(kept, change);
     }
     layoutValid = false;
     update();

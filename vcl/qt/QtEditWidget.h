@@ -97,7 +97,6 @@ private:
     // does: only as far as keeps the cursor in sight.
     void EnsureView() const;
     void LayOut(TTextSpan span) const;
-    void Scroll() const;
     // The text position under x in what is laid out now.
     int LaidOutPositionAt(int x) const;
     // The cursor's place in the laid-out text, the input method's text
