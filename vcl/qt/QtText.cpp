@@ -18,6 +18,12 @@ double TQtTextMeasure::Width(const String &, int start, int length)
 
 double TQtTextMeasure::Advance(char32_t character)
 {
+    if (character < common.size()) {
+        qreal &advance = common[character];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(QString::fromUcs4(&character, 1));
+        return advance;
+    }
     auto known = advances.constFind(character);
     if (known != advances.constEnd())
         return *known;
