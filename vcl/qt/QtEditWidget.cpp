@@ -456,11 +456,11 @@ QRect EditWidget::CharacterRect(int position) const
     EnsureView();
     if (position < laidOut.From || position >= laidOut.To)
         return {};
+    // From one edge of the character to the other, whichever way it runs.
     const QRect lineRect = LineRect();
-    const int x = qRound(XOf(position)) - hscroll + lineRect.left();
-    const int next = editor.NextCharacter(position);
-    const int width = qRound(std::abs(XOf(std::min(next, laidOut.To)) - XOf(position)));
-    return {x, lineRect.top(), std::max(width, 1), lineRect.height()};
+    const qreal a = XOf(position), b = XOf(std::min(editor.NextCharacter(position), laidOut.To));
+    const int x = qRound(std::min(a, b)) - hscroll + lineRect.left();
+    return {x, lineRect.top(), std::max(qRound(std::abs(b - a)), 1), lineRect.height()};
 }
 
 TTextSpan EditWidget::Surrounding() const
