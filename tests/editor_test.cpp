@@ -1,6 +1,8 @@
 // The fields' editing, with no window system: what typing, pasting, deleting
 // and undo leave in a field, where the cursor goes, and which part of a long
 // text a field lays out.
+#include "support/FieldState.h"
+
 #include "vcl/LineEditor.h"
 
 #include <gtest/gtest.h>
@@ -10,40 +12,9 @@
 #include <vector>
 
 using namespace vcl;
+using fields::Load;
 
 namespace {
-
-// A field as the rows write it: the text with `|` where the cursor is and
-// `^` where a selection starts.
-std::u16string Units(const char *utf8)
-{
-    return String(utf8).Units();
-}
-
-void Load(TLineEditor &editor, const char *state)
-{
-    std::u16string text = Units(state);
-    const auto cursor = text.find(u'|');
-    text.erase(cursor, 1);
-    auto anchor = text.find(u'^');
-    if (anchor != std::u16string::npos)
-        text.erase(anchor, 1);
-    int at = int(cursor);
-    if (anchor != std::u16string::npos && anchor < cursor)
-        --at;
-    editor.SetText(String(text));
-    editor.Select(anchor == std::u16string::npos ? at : int(anchor), at);
-}
-
-std::string Shown(const TLineEditor &editor)
-{
-    std::u16string text(editor.Units());
-    if (editor.HasSelection())
-        text.insert(std::size_t(editor.Anchor()), u"^");
-    const int cursor = editor.Cursor() + (editor.HasSelection() && editor.Anchor() < editor.Cursor() ? 1 : 0);
-    text.insert(std::size_t(cursor), u"|");
-    return String(text).ToUtf8();
-}
 
 using Action = std::function<void(TLineEditor &)>;
 
@@ -85,7 +56,7 @@ TEST(LineEditor, EditsStayOnOneLineWithTheCursorAfterThem)
         TLineEditor editor;
         Load(editor, c.before);
         c.act(editor);
-        EXPECT_EQ(Shown(editor), c.after) << c.name;
+        EXPECT_EQ(fields::Marked(editor), c.after) << c.name;
     }
 }
 
@@ -184,12 +155,12 @@ TEST(LineEditor, UndoTakesBackOneStepAtATime)
         c.act(editor);
         for (const char *expected : c.undone) {
             EXPECT_TRUE(editor.Undo()) << c.name;
-            EXPECT_EQ(Shown(editor), expected) << c.name;
+            EXPECT_EQ(fields::Marked(editor), expected) << c.name;
         }
         EXPECT_FALSE(editor.CanUndo()) << c.name;
         while (editor.Redo()) {
         }
-        EXPECT_EQ(Shown(editor), c.redone) << c.name;
+        EXPECT_EQ(fields::Marked(editor), c.redone) << c.name;
     }
 }
 
@@ -200,13 +171,13 @@ TEST(LineEditor, SomethingNewAfterAnUndoForgetsWhatCouldBeRedone)
     editor.Undo();
     editor.Type(u"x");
     EXPECT_FALSE(editor.CanRedo());
-    EXPECT_EQ(Shown(editor), "x|");
+    EXPECT_EQ(fields::Marked(editor), "x|");
 
     // The program's own text leaves nothing to undo.
     editor.SetText("Marie");
     EXPECT_FALSE(editor.CanUndo());
     EXPECT_FALSE(editor.CanRedo());
-    EXPECT_EQ(Shown(editor), "Marie|");
+    EXPECT_EQ(fields::Marked(editor), "Marie|");
 }
 
 TEST(LineEditor, TellsWhatEachChangeRemovedAndInserted)

@@ -2,6 +2,7 @@
 // the toolkit's own line edit does, with keys, input methods, its menu,
 // screen readers and right-to-left text, and show the right part of a text
 // of any length.
+#include "support/FieldState.h"
 #include "support/Program.h"
 #include "support/qt/QtDriver.h"
 
@@ -33,27 +34,6 @@ EditWidget *Widget(int field)
     auto *widget = dynamic_cast<EditWidget *>(WidgetOf(Field(field)));
     widget->setFocus();
     return widget;
-}
-
-// The field with `|` at the cursor and `^` where a selection starts, as in
-// the editor's own tests.
-std::string Shown(const EditWidget *widget)
-{
-    const TLineEditor &e = widget->Editor();
-    std::u16string text(e.Units());
-    if (e.HasSelection())
-        text.insert(std::size_t(e.Anchor()), u"^");
-    text.insert(std::size_t(e.Cursor() + (e.HasSelection() && e.Anchor() < e.Cursor() ? 1 : 0)), u"|");
-    return String(text).ToUtf8();
-}
-
-// What a field holds, without the marks.
-std::string Plain(std::string shown)
-{
-    for (const char mark : {'|', '^'})
-        if (const auto at = shown.find(mark); at != std::string::npos)
-            shown.erase(at, 1);
-    return shown;
 }
 
 struct Key {
@@ -103,8 +83,8 @@ TEST_F(FieldTest, KeysEditAsTheToolkitsLineEditDoes)
         field->Editor().MoveCursor(c.cursor);
         for (const Key &k : c.keys)
             Press(field, k);
-        EXPECT_EQ(Shown(field), c.after) << c.name;
-        EXPECT_EQ(Field(3)->Text().ToUtf8(), Plain(c.after)) << c.name << ": the field's text is what shows";
+        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
+        EXPECT_EQ(Field(3)->Text().ToUtf8(), fields::Plain(c.after)) << c.name << ": the field's text is what shows";
     }
 }
 
@@ -131,7 +111,7 @@ TEST_F(FieldTest, InputMethodsComposeThenCommit)
         QInputMethodEvent commit;
         commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
         QApplication::sendEvent(field, &commit);
-        EXPECT_EQ(Shown(field), c.after) << c.name;
+        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
     }
     EXPECT_EQ(field->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("Zoéa b"));
 

@@ -665,7 +665,8 @@ LRESULT TWin32Edit::Message(UINT message, WPARAM wParam, LPARAM lParam)
         return MAKELRESULT(WORD(r.left + XOf(int(wParam)) - hscroll), WORD(r.top));
     }
     case EM_CHARFROMPOS:
-        return MAKELRESULT(WORD(std::min(PositionAt(short(LOWORD(lParam))), 0xFFFF)), 0);
+        // As the edit control: the index in a word, whatever the length.
+        return MAKELRESULT(WORD(PositionAt(short(LOWORD(lParam)))), 0);
     case EM_SCROLLCARET:
         PlaceCaret();
         InvalidateRect(hwnd, nullptr, FALSE);
