@@ -189,6 +189,12 @@ class Process:
             return None
         return total
 
+    def peak_kib(self):
+        """The most it has held resident since its program started (VmHWM).
+        Not ru_maxrss: that counts the forked benchmark's own memory too,
+        which a child keeps as its high-water mark across exec."""
+        return self.status_kib("VmHWM")
+
     def status_kib(self, key):
         try:
             with open("/proc/%d/status" % self.pid) as status:
@@ -409,6 +415,7 @@ def typical_run(display, tools, pastes=None, timeout=10, command=None):
         result["about_map_ms"] = about["map_ms"]
         result["about_paint_ms"] = about["paint_ms"]
         result["slide"] = slide_figures(about)
+        result["peak_kib"] = app.peak_kib()
         display.act("--click", window_of(about), *CIAO, timeout=timeout)
         status = app.wait()
         if status != 0:
@@ -442,11 +449,12 @@ def baseline_bare_run(display, tools, notice=None, command=None):
             display.act("--key", "Return", "--focus", box, "--map", BASELINE_TITLE)
         window = display.find(BASELINE_TITLE)
         app.wait_idle()
+        peak = app.peak_kib()
         display.probe("close", window)
         status = app.wait()
         if status != 0:
             raise Failure("the baseline ended with %s" % status)
-        return {"maxrss_kib": app.maxrss_kib}
+        return {"peak_kib": peak, "maxrss_kib": app.maxrss_kib}
     finally:
         app.kill()
 

@@ -5,10 +5,10 @@ on the display (tools/xsession.py), and the Linux build's X helpers.
 
 What a run's peak memory counts: the process bench/run starts, `wine
 PROGRAM.exe`, whose shell wrapper and loader exec into the Windows process
-itself (one process, one pid), with whatever child it waits for; ru_maxrss
-from wait4. Not counted: wineserver, the desktop process (explorer.exe) and
-Wine's services, which the session starts before any run and both programs
-share, as Windows' own processes are shared on Windows."""
+itself (one process, one pid); its VmHWM just before it is asked to end.
+Not counted: wineserver, the desktop process (explorer.exe) and Wine's
+services, which the session starts before any run and both programs share,
+as Windows' own processes are shared on Windows."""
 
 import os
 import time
@@ -88,10 +88,10 @@ def rows(results, row, flat, pasted_rows):
         [r["expose_ms"] for r in s["baseline"]])
     row("Wine: exec -> notice painted", painted, [r["paint_ms"] for r in s["baseline"]], goal=1.10, kind="ratio")
     row("  reference: MessageBoxW first, painted", painted, [r["paint_ms"] for r in s["notice_reference"]])
-    row("Wine: peak RSS, typical run (ru_maxrss)", [r["maxrss_kib"] for r in typ],
-        [r["maxrss_kib"] for r in results["baseline_bare"]], unit="MiB", goal=1.15, kind="ratio", scale=1 / 1024)
-    row("  reference: MessageBoxW, then window", [r["maxrss_kib"] for r in typ],
-        [r["maxrss_kib"] for r in results["baseline_notice"]], unit="MiB", scale=1 / 1024)
+    row("Wine: peak RSS, typical run (VmHWM)", [r["peak_kib"] for r in typ],
+        [r["peak_kib"] for r in results["baseline_bare"]], unit="MiB", goal=1.15, kind="ratio", scale=1 / 1024)
+    row("  reference: MessageBoxW, then window", [r["peak_kib"] for r in typ],
+        [r["peak_kib"] for r in results["baseline_notice"]], unit="MiB", scale=1 / 1024)
     row("Wine: notice OK -> test window mapped", [r["notice_ok_map_ms"] for r in typ])
     row("Wine: Suite -> new instruction text", flat(typ, "stages_ms"))
     row("Wine: OK -> next reveal dialog mapped", flat(typ, "reveal_map_ms"))
