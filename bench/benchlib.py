@@ -333,7 +333,7 @@ def slide_figures(result):
 
 
 # How long a focused field is watched doing nothing but blink its cursor.
-IDLE_SECONDS = 2.0
+IDLE_SECONDS = 3.0
 
 
 def field_region(field):
@@ -349,18 +349,15 @@ def idle_cpu(app):
     return (after - before) / 1e6 / IDLE_SECONDS if before is not None and after is not None else None
 
 
-def fill(display, form, field, text, pastes, timeout, app=None, result=None):
+def fill(display, form, field, text, pastes, timeout):
     """Types the answer, or pastes what `pastes` serves for the field and
-    notes how long the field took to show it. With `result`, the field is
-    first watched idle while empty and focused."""
+    notes how long the field took to show it."""
     x, y = edit_centre(field)
     display.act("--click", form, x, y, "--settle", "30", timeout=timeout)
     if not pastes:
         display.type(text)
         return
     pastes.serve(field)
-    if result is not None:
-        result["idle_empty_cpu_ms"] = idle_cpu(app)
     answer = display.act("--key", "ctrl+v", "--focus", form, "--change", form, *field_region(field),
                          timeout=timeout)
     result_key = "paste_big_ms" if pastes.field == field else "paste_ms"
@@ -372,8 +369,8 @@ def typical_run(display, tools, pastes=None, timeout=10, command=None):
     fourteen reveal dialogs, a field cleared, Quitter, the slide, Ciao!:
     every answer timed. With `pastes` (a Pastes) every field gets what it
     serves with Ctrl+V instead of typing, and the last field is watched
-    idle. The program is tools.program, or `command` (the Windows one under
-    Wine)."""
+    idle, once holding what was pasted and once cleared. The program is
+    tools.program, or `command` (the Windows one under Wine)."""
     app = Process(display, command or [tools.program])
     result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": [], "paste_big_ms": []}
     try:
@@ -383,8 +380,7 @@ def typical_run(display, tools, pastes=None, timeout=10, command=None):
         form = window_of(shown)
         for stage in STAGES:
             for field in stage:
-                took = fill(display, form, field, ANSWERS[field], pastes, timeout, app,
-                            result if pastes and field == STAGES[0][0] else None)
+                took = fill(display, form, field, ANSWERS[field], pastes, timeout)
                 if took:
                     result[took[0]].append(took[1])
             if stage is STAGES[-1] and pastes:
@@ -410,6 +406,9 @@ def typical_run(display, tools, pastes=None, timeout=10, command=None):
                                               timeout=timeout)["change_ms"]
         result["clear_ms"] = display.act("--key", "BackSpace", "--focus", form, "--change", form, *region,
                                          timeout=timeout)["change_ms"]
+        if pastes:
+            time.sleep(0.5)
+            result["idle_empty_cpu_ms"] = idle_cpu(app)
         about = display.act("--click", form, *QUITTER, "--focus", form, "--map", ABOUT_TITLE,
                             "--slide", *SLIDE, timeout=max(timeout, 15))
         result["about_map_ms"] = about["map_ms"]

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <string>
@@ -257,5 +258,40 @@ TEST_F(FieldTest, RightToLeftAnswersStandAgainstTheRightEdge)
             EXPECT_GT(first.right(), field->width() - 10) << c.name << ": its first letter on the right";
         else
             EXPECT_LT(first.left(), 10) << c.name << ": its first letter on the left";
+    }
+}
+
+TEST_F(FieldTest, ABlinkDrawsWhatAWholeRepaintDraws)
+{
+    // A blink repaints only the characters around the cursor; they must
+    // come out as the whole field draws them.
+    std::u16string megabyte;
+    while (megabyte.size() < (1u << 20))
+        megabyte += u"chanson amour ";
+    const struct {
+        const char *name;
+        String text;
+        int cursor;
+    } cases[] = {
+        {"a name", "Marie-Ève", 5},
+        {"the middle of a megabyte", String(megabyte), 500003},
+        {"Hebrew", "שלום עולם", 4},
+        {"a name with marks", "Zoe\u0308 Noe\u0308l", 4},
+    };
+    EditWidget *field = Widget(10);
+    for (const auto &c : cases) {
+        Field(10)->Text = c.text;
+        field->Editor().MoveCursor(c.cursor);
+        const QImage whole = field->grab().toImage();
+        QImage blink(whole);
+        QPainter painter(&blink);
+        const QRect cursor = field->CursorRect() & field->rect();
+        field->render(&painter, cursor.topLeft(), QRegion(cursor));
+        painter.end();
+        int differ = 0;
+        for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+            for (int x = cursor.left(); x <= cursor.right(); ++x)
+                differ += whole.pixel(x, y) != blink.pixel(x, y);
+        EXPECT_EQ(differ, 0) << c.name;
     }
 }

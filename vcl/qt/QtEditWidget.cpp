@@ -7,6 +7,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethod>
@@ -470,7 +471,7 @@ TTextSpan EditWidget::Surrounding() const
     return editor.SpanAround(editor.Cursor(), surrounding, surrounding);
 }
 
-void EditWidget::paintEvent(QPaintEvent *)
+void EditWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QPalette pal = palette();
@@ -498,7 +499,20 @@ void EditWidget::paintEvent(QPaintEvent *)
             selections.append(range);
         }
     }
-    layout->draw(&painter, topLeft, selections, contents);
+    const QRect area = event->rect() & contents;
+    if (selections.isEmpty() && !ComposeMode() && area.width() < contents.width() / 2) {
+        // A blink draws again only the few characters around the cursor,
+        // so that a blinking cursor costs the same in any text.
+        int from = line.xToCursor(area.left() - topLeft.x()), to = line.xToCursor(area.right() + 1 - topLeft.x());
+        if (from > to)
+            std::swap(from, to);
+        from = std::max(0, from - 2);
+        to = std::min(laidOut.Length(), to + 2);
+        for (const QGlyphRun &run : line.glyphRuns(from, to - from))
+            painter.drawGlyphRun(topLeft, run);
+    } else {
+        layout->draw(&painter, topLeft, selections, contents);
+    }
     if (cursorVisible && blinkOn && !hideCursor)
         layout->drawCursor(&painter, topLeft, LayoutCursor(),
                            style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
