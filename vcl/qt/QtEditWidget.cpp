@@ -551,8 +551,6 @@ void EditWidget::Changed(const TLineEditor::TChange &change)
         }
     }
     CursorMoved();
-    if (change.ByUser && Edited)
-        Edited();
 }
 
 void EditWidget::CursorMoved()

@@ -12,7 +12,6 @@
 #include <QTextLayout>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,9 +40,6 @@ public:
     const String &Text() const { return editor.Text(); }
     TLineEditor &Editor() { return editor; }
     const TLineEditor &Editor() const { return editor; }
-    // Told after each change the user made (typing, pasting, dropping, an
-    // input method, a screen reader, undo).
-    std::function<void()> Edited;
 
     // The toolkit's line edit's menu, in its words.
     QMenu *CreateStandardContextMenu();
