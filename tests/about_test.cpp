@@ -129,9 +129,6 @@ class WaysOut : public ::testing::TestWithParam<WayOutCase> {};
 
 TEST_P(WaysOut, EndTheMainLoopWithExitCodeZero)
 {
-    // Left over from an earlier run of the program in this process.
-    Form1 = nullptr;
-    Form2 = nullptr;
     const WayOut way = GetParam().way;
     bool aboutShown = false;
     std::unique_ptr<driver::Watch> about;
@@ -175,9 +172,11 @@ TEST_P(WaysOut, EndTheMainLoopWithExitCodeZero)
     EXPECT_EQ(answerer.seen.size(), 1u) << "only the start-up notice";
     EXPECT_EQ(aboutShown, GetParam().aboutShown);
     EXPECT_EQ(about != nullptr, GetParam().aboutShown) << "the About window's widgets exist only once it shows";
-    // Both windows, and the timers with them, are gone once the loop ends.
+    // Both windows, and the timers with them, are gone once the loop ends,
+    // and nothing points at them.
     EXPECT_TRUE(!about || !about->Alive());
-    EXPECT_TRUE(Application->Components().empty());
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(Form2, nullptr);
     driver::Wait(50);
 }
 

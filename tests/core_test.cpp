@@ -1,8 +1,11 @@
 // The layer's own arithmetic, with no window system: texts, line breaking,
-// pictures.
+// pictures, fonts.
+#include "vcl/FontFace.h"
 #include "vcl/Image.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/TextLayout.h"
+
+#include "support/core/RecordingWidgetSet.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,64 @@ TEST(String, KeepsEveryCharacterBetweenUtf8AndUtf16)
     EXPECT_EQ("a" + text.Mid(0, 3) + "b", "aZoëb");
     // Only what cannot be written in UTF-8 is replaced.
     EXPECT_EQ(String(std::u16string{u'x', char16_t(0xD800), u'y'}).ToUtf8(), "x\xEF\xBF\xBDy");
-    EXPECT_EQ(String(std::string_view("\xC3(", 2)), String(std::u16string{0xFFFD, u'('}));
+}
+
+TEST(String, BadUtf8GivesOneReplacementForEachMaximalSubpart)
+{
+    // As Unicode recommends: a sequence cut short is one U+FFFD, a byte
+    // that could start no sequence is one each, and the byte that breaks a
+    // sequence starts afresh.
+    constexpr char16_t bad = 0xFFFD;
+    const struct {
+        const char *name;
+        std::string_view bytes;
+        std::u16string units;
+    } cases[] = {
+        {"cut at the end", "a\xE2\x82", {u'a', bad}},
+        {"cut before a letter", "\xE2\x82" "a", {bad, u'a'}},
+        {"four bytes cut after three", "\xF0\x9F\x98", {bad}},
+        {"a lead with no follower", "\xC3(", {bad, u'('}},
+        {"a follower alone", "\x80\xBF", {bad, bad}},
+        {"an overlong form", "\xC0\xAF", {bad, bad}},
+        {"an overlong three-byte form", "\xE0\x80\xAF", {bad, bad, bad}},
+        {"a surrogate", "\xED\xA0\x80", {bad, bad, bad}},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", {bad, bad, bad, bad}},
+        {"never in UTF-8", "\xFE\xFF", {bad, bad}},
+        {"Unicode's own example", "a\xF1\x80\x80\xE1\x80\xC2" "b\x80" "c\x80\xBF" "d",
+         {u'a', bad, bad, bad, u'b', bad, u'c', bad, bad, u'd'}},
+        {"a NUL is a character", std::string_view("a\0b", 3), {u'a', 0, u'b'}},
+        {"the last code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        {"the first three-byte one", "\xE0\xA0\x80", {0x0800}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(String(c.bytes).Units(), c.units) << c.name;
+}
+
+TEST(FontFace, TheFaceItselfAStandInOrAClearError)
+{
+    // The window system has these; the test program lists the stand-ins.
+    recording::Recorder().installed = {"MS Sans Serif", "Liberation Serif", "Blankenburg_UNZ1A"};
+    const struct {
+        const char *family;
+        const char *face; // null: the error below
+        const char *error;
+    } cases[] = {
+        {"MS Sans Serif", "MS Sans Serif", nullptr},
+        {"Times New Roman", "Liberation Serif", nullptr},
+        {"Excalibur Logotype", "Blankenburg_UNZ1A", nullptr},
+        {"Courier", "Courier", nullptr}, // the window system's substitute will do
+        {"Unlisted", "Unlisted", nullptr},
+        {"Arial", nullptr,
+         "neither the font \"Arial\" nor \"Missing Sans\", which stands in for it, is installed "
+         "(Debian package fonts-missing)"},
+    };
+    for (const auto &c : cases) {
+        try {
+            EXPECT_EQ(FontFace(c.family), c.face ? String(c.face) : String("(an error)")) << c.family;
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message, c.error ? String(c.error) : String("(no error)")) << c.family;
+        }
+    }
 }
 
 TEST(SingleLine, EachLineBreakBecomesOneSpace)

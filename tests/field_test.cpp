@@ -4,6 +4,7 @@
 // of any length.
 #include "support/FieldState.h"
 #include "support/Program.h"
+#include "support/qt/FieldMenu.h"
 #include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
@@ -158,6 +159,7 @@ TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)
                 enabled.push_back(action->isEnabled());
             }
         EXPECT_EQ(texts, french) << c.name;
+        EXPECT_EQ(texts, FieldMenuTexts()) << c.name << ": the toolkit's own line edit's words";
         EXPECT_EQ(enabled, c.enabled) << c.name;
     }
 }

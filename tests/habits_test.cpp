@@ -1,11 +1,17 @@
 // The habits of the platform the program comes from, which users bring:
-// Enter presses the focused button, a pasted line stays one line, a
-// disabled window stays inactive, and dialog text breaks only at spaces.
+// Enter presses the focused button, Tab and Shift+Tab go round the fields and
+// buttons, Escape closes no window without a Cancel button, a pasted line
+// stays one line, a disabled window stays inactive, and dialog text breaks
+// only at spaces.
 #include "support/Instructions.h"
 #include "support/Program.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+
+#include "vcl/Dialogs.h"
+
+#include <algorithm>
 
 using namespace vcl;
 
@@ -61,6 +67,105 @@ TEST_P(EnterKey, PressesTheFocusedButtonAndNothingElse)
 
 INSTANTIATE_TEST_SUITE_P(Keys, EnterKey, ::testing::ValuesIn(enterCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The test window's controls in the order Tab visits them, from field 1.
+std::vector<TControl *> TabOrder()
+{
+    std::vector<TControl *> order;
+    for (int n = 1; n <= 11; ++n)
+        order.push_back(Field(n));
+    for (TControl *control : {static_cast<TControl *>(Form1->Button1), static_cast<TControl *>(Form1->Memo2),
+                              static_cast<TControl *>(Form1->Button2)})
+        order.push_back(control);
+    return order;
+}
+
+struct TabCase {
+    const char *name;
+    driver::Key key;
+    bool backwards;
+};
+
+const TabCase tabCases[] = {
+    {"TabGoesOnInLayoutOrderAndRoundAgain", driver::Key::Tab, false},
+    {"ShiftTabGoesBackAndRoundAgain", driver::Key::ShiftTab, true},
+};
+
+} // namespace
+
+class TabKeys : public ProgramTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabKeys, VisitEveryFieldAndButtonInTurnButTheIntroduction)
+{
+    // Keys go to the active window.
+    driver::Activate(Form1);
+    ASSERT_TRUE(driver::WaitFor([] { return driver::Active(Form1); }));
+    std::vector<TControl *> order = TabOrder();
+    if (GetParam().backwards)
+        std::reverse(order.begin() + 1, order.end());
+    order.push_back(order.front());
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        driver::PressKey(order[i], GetParam().key);
+        EXPECT_TRUE(driver::Focused(order[i + 1])) << "after " << order[i]->Name() << ", " << order[i + 1]->Name();
+        EXPECT_FALSE(driver::Focused(Form1->Memo1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TabKeys, ::testing::ValuesIn(tabCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct EscapeCase {
+    const char *name;
+    Target target;
+};
+
+const EscapeCase escapeCases[] = {
+    {"InAField", Target::Field},
+    {"OnSuite", Target::Suite},
+    {"InTheInstructionBox", Target::InstructionBox},
+};
+
+} // namespace
+
+class EscapeKey : public ProgramTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+// A window without a Cancel button: Escape closes nothing and changes nothing.
+TEST_P(EscapeKey, DoesNothingOnTheTestWindow)
+{
+    FillFields({1, 2});
+    TControl *target = ControlFor(GetParam().target);
+    driver::PressKey(target, driver::Key::Escape);
+    driver::Wait(50);
+    EXPECT_TRUE(driver::Shows(Form1));
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_FALSE(Form2->Visible());
+    EXPECT_EQ(driver::Text(Field(1)), "x");
+    EXPECT_EQ(Form1->Memo2->Lines->Text(), instructions::first);
+    EXPECT_TRUE(driver::Focused(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EscapeKey, ::testing::ValuesIn(escapeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A handler that turns a window off while a dialog shows over it has the
+// last word: the dialog going does not turn it back on.
+TEST_F(Habits, AWindowTurnedOffUnderADialogStaysOff)
+{
+    FillFields({1, 2});
+    DialogAnswerer answerer;
+    answerer.onShown = [](SeenDialog &) { Form1->Enabled = false; };
+    ShowMessage("Un moment.");
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    driver::Click(Form1->Button1);
+    EXPECT_EQ(Form1->Memo2->Lines->Text(), instructions::first) << "Suite took a click in a window turned off";
+    Form1->Enabled = true;
+    driver::Click(Form1->Button1);
+    EXPECT_EQ(Form1->Memo2->Lines->Text(), instructions::ruleA);
+}
 
 TEST_F(Habits, EnterOnCiaoEndsTheProgram)
 {

@@ -96,36 +96,113 @@ TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
     EXPECT_EQ(error, "Not enough timers available");
 }
 
-TEST_F(Layer, ShortIntervalsTickAndReadBackAsSet)
+TEST_F(Layer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)
 {
-    TTimer timer(nullptr);
-    int ticks = 0;
-    timer.Interval = 1;
-    timer.OnTimer = [&](TObject *) { ++ticks; };
-    timer.Enabled = false;
-    timer.Enabled = true;
-    EXPECT_EQ(timer.Interval(), 1);
-    EXPECT_TRUE(timer.Running());
-    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
-    timer.Enabled = false;
-    EXPECT_FALSE(timer.Running());
+    const struct {
+        const char *name;
+        int interval;
+        bool stopByDisabling; // else by clearing the handler
+    } cases[] = {
+        // Below the window system's floor it ticks at the floor.
+        {"a short interval, which reads back as set", 1, true},
+        {"a handler starts an enabled timer, clearing it stops it", 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTimer timer(nullptr);
+        timer.Interval = c.interval;
+        EXPECT_TRUE(timer.Enabled());
+        EXPECT_FALSE(timer.Running()) << "no handler yet";
+        int ticks = 0;
+        timer.OnTimer = [&](TObject *) { ++ticks; };
+        EXPECT_TRUE(timer.Running());
+        EXPECT_EQ(timer.Interval(), c.interval);
+        EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
+        if (c.stopByDisabling)
+            timer.Enabled = false;
+        else
+            timer.OnTimer = nullptr;
+        EXPECT_FALSE(timer.Running());
+        const int before = ticks;
+        driver::Wait(50);
+        EXPECT_EQ(ticks, before);
+    }
 }
 
-TEST_F(Layer, ATimerRunsWhenEnabledAndGivenAHandler)
+TEST_F(Layer, AFailingTickShowsItsErrorOnceAtATime)
 {
+    // The error box runs its own loop, where the window system goes on
+    // delivering the timer's ticks; none may run inside the tick that failed.
     TTimer timer(nullptr);
     timer.Interval = 10;
-    EXPECT_TRUE(timer.Enabled());
-    EXPECT_FALSE(timer.Running()) << "no handler yet";
-    int ticks = 0;
-    timer.OnTimer = [&](TObject *) { ++ticks; };
-    EXPECT_TRUE(timer.Running()) << "a handler starts an enabled timer";
-    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 1; }));
-    timer.OnTimer = nullptr;
-    EXPECT_FALSE(timer.Running()) << "clearing the handler stops it";
-    const int before = ticks;
-    driver::Wait(50);
-    EXPECT_EQ(ticks, before);
+    int calls = 0, callsWhileShowing = 0;
+    timer.OnTimer = [&](TObject *) {
+        ++calls;
+        throw Exception("raté");
+    };
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &) {
+        const int before = calls;
+        driver::Wait(100);
+        callsWhileShowing += calls - before;
+        if (answerer.seen.size() >= 2)
+            timer.Enabled = false;
+    };
+    ASSERT_TRUE(driver::WaitFor([&] { return answerer.seen.size() >= 3 || !timer.Enabled(); }));
+    timer.Enabled = false;
+    EXPECT_EQ(callsWhileShowing, 0);
+    EXPECT_EQ(answerer.seen[0].text, "raté");
+}
+
+TEST_F(Layer, TerminateEndsTheDialogsAndShowsNoMore)
+{
+    const struct {
+        const char *name;
+        bool insideADialog; // else in a button's handler
+    } cases[] = {
+        {"a dialog after Terminate in a handler does not show", false},
+        {"Terminate inside a dialog's loop ends it", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Application->Initialize();
+        auto *form = new TForm(Application);
+        auto *button = new TButton(form);
+        button->SetParent(form);
+        bool wentOn = false;
+        button->OnClick = [&](TObject *) {
+            if (c.insideADialog)
+                ShowMessage("la première");
+            else
+                Application->Terminate();
+            ShowMessage("après");
+            wentOn = true;
+        };
+        DialogAnswerer answerer([&](int) { return c.insideADialog ? Dismiss::Leave : Dismiss::Ok; });
+        answerer.onShown = [](SeenDialog &) { Application->Terminate(); };
+        form->Show();
+        driver::Click(button);
+        EXPECT_TRUE(wentOn);
+        EXPECT_EQ(answerer.seen.size(), c.insideADialog ? 1u : 0u);
+        EXPECT_TRUE(Application->Terminated());
+        Application->Run(); // returns at once, and frees the windows
+        EXPECT_TRUE(Application->Components().empty());
+    }
+}
+
+TEST_F(Layer, AControlMovedOnAShownWindowShowsInItsNewPlace)
+{
+    auto *form = new TForm(Application);
+    auto *box = new TScrollBox(form);
+    box->SetParent(form);
+    auto *edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->Text = "déplacé";
+    form->Show();
+    ASSERT_TRUE(driver::Shows(edit));
+    edit->SetParent(box);
+    EXPECT_TRUE(driver::Shows(edit));
+    EXPECT_EQ(driver::Text(edit), "déplacé");
 }
 
 TEST_F(Layer, ControlsOutliveTheContainerFreedBeforeThem)

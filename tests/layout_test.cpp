@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 
+#include "vcl/FontFace.h"
 #include "vcl/StdCtrls.h"
 #include "vcl/qt/QtEditWidget.h"
 
@@ -46,6 +47,15 @@ QRect Geometry(const std::string &name)
     return control ? WidgetOf(control)->geometry() : QRect();
 }
 
+// Every control of the test window where it was designed to stand.
+void ExpectEveryControlWhereDesigned()
+{
+    const std::vector<tables::Box> designed = Designed();
+    ASSERT_EQ(designed.size(), 27u);
+    for (const tables::Box &b : designed)
+        EXPECT_EQ(Geometry(b.control), ToQRect(b.bounds)) << b.control;
+}
+
 QColor Role(const char *name, QPalette::ColorRole role)
 {
     TControl *control = Find(Form1, name);
@@ -61,10 +71,7 @@ QTextEdit *MemoWidget(TMemo *memo)
 
 TEST_F(LayoutTest, EveryControlStandsWhereDesigned)
 {
-    const std::vector<tables::Box> designed = Designed();
-    ASSERT_EQ(designed.size(), 27u);
-    for (const tables::Box &b : designed)
-        EXPECT_EQ(Geometry(b.control), ToQRect(b.bounds)) << b.control;
+    ExpectEveryControlWhereDesigned();
     // The grid sits inside the green panel, not on the window.
     EXPECT_EQ(WidgetOf(Form1->Edit1)->window(), WidgetOf(Form1));
     EXPECT_TRUE(WidgetOf(Form1->ScrollBox1)->isAncestorOf(WidgetOf(Form1->Edit11)));
@@ -186,10 +193,7 @@ TEST_F(LayoutTest, TheWindowCannotGrowPastItsDesignAndShrinkingMovesNothing)
     EXPECT_EQ(window->size(), QSize(525, 279));
     window->resize(300, 150);
     EXPECT_EQ(window->size(), QSize(300, 150));
-    const std::vector<tables::Box> designed = Designed();
-    ASSERT_EQ(designed.size(), 27u);
-    for (const tables::Box &b : designed)
-        EXPECT_EQ(Geometry(b.control), ToQRect(b.bounds)) << b.control;
+    ExpectEveryControlWhereDesigned();
 }
 
 TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)

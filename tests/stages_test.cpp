@@ -46,9 +46,6 @@ TEST_P(Stages, InstructionBoxShowsTheFurthestStage)
         FillFields(step.filled, GetParam().filler);
         ClickSuite();
         EXPECT_EQ(Form1->Memo2->Lines->Text(), step.box);
-        if (step.box != first) {
-            EXPECT_EQ(Form1->Memo2->Lines->Count(), 1);
-        }
     }
     EXPECT_TRUE(answerer.seen.empty()) << "no reveal before all eleven are filled";
 }

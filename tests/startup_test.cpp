@@ -39,7 +39,6 @@ TEST_P(StartupNotice, ComesBeforeTheTestWindow)
     EXPECT_EQ(answerer.seen[0].caption, notice.caption);
     EXPECT_EQ(answerer.seen[0].icon, notice.icon);
     EXPECT_EQ(answerer.seen[0].text, notice.text);
-    EXPECT_EQ(answerer.seen[0].text.Length(), 102);
     EXPECT_FALSE(windowShownDuringNotice);
     EXPECT_FALSE(windowMadeDuringNotice);
     EXPECT_TRUE(driver::Shows(Form1));

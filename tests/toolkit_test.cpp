@@ -1,6 +1,7 @@
 // What the Qt toolkit adds of its own: its words in the user's language, and
 // its looks where the program's colours would hide them.
 #include "support/Program.h"
+#include "support/qt/FieldMenu.h"
 #include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
@@ -50,12 +51,7 @@ TEST(Toolkit, AFieldsMenuIsInFrenchHere)
 {
     // Tests run without a language set, so the toolkit speaks French.
     Application->Initialize();
-    QLineEdit field;
-    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
-    QStringList texts;
-    for (QAction *action : menu->actions())
-        if (!action->isSeparator())
-            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    const QStringList texts = FieldMenuTexts();
     EXPECT_TRUE(texts.contains("Annuler")) << texts.join(", ").toStdString();
     EXPECT_TRUE(texts.contains("Coller")) << texts.join(", ").toStdString();
     EXPECT_FALSE(texts.contains("Paste"));

@@ -147,6 +147,21 @@ def geometry():
     return read_geometry()
 
 
+def instructions():
+    """The stages: (fields filled before Suite, what the instruction box then says), the first as it starts."""
+    return [(filled, texts()[f"instruction.{key}"].fill())
+            for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
+
+
+# The fields that the last stage asks for.
+LAST_FIELDS = (8, 9, 10, 11)
+
+
+def reveal(answers):
+    """The fourteen dialogs after the last Suite for these answers: (caption, icon, text)."""
+    return [(t.caption, t.icon, t.fill(answers)) for t in (texts()[f"reveal.{i}"] for i in range(1, 15))]
+
+
 def box(window, control=None):
     return geometry()[(window, control or window)]
 

@@ -2,8 +2,11 @@
 
 #include "ExtCtrls.h"
 #include "MessageForm.h"
+#include "Program.h"
 #include "StdCtrls.h"
 #include "WidgetSet.h"
+
+#include <cstdio>
 
 namespace vcl {
 
@@ -51,6 +54,12 @@ void TApplication::Initialize()
     }
 }
 
+void TApplication::SetTitle(const String &value)
+{
+    title = value;
+    WidgetSet().SetApplicationTitle(value);
+}
+
 void TApplication::Run()
 {
     if (mainForm && !terminated) {
@@ -67,15 +76,16 @@ void TApplication::Terminate()
     WidgetSet().Quit();
 }
 
-void TApplication::ProcessMessages()
-{
-    WidgetSet().ProcessMessages();
-}
-
 void TApplication::ShowException(const std::exception &error)
 {
     const auto *own = dynamic_cast<const Exception *>(&error);
-    ShowMessageForm(title, own ? own->Message : String(std::string_view(error.what())), TMessageIcon::Error);
+    const String message = own ? own->Message : String(std::string_view(error.what()));
+    if (terminated) {
+        // No dialog shows any more; the error is not lost for that.
+        std::fprintf(stderr, "%s: %s\n", Program.Name, message.ToUtf8().c_str());
+        return;
+    }
+    ShowMessageForm(title, message, TMessageIcon::Error);
 }
 
 void TApplication::Shutdown()

@@ -15,15 +15,22 @@ public:
     void Initialize();
 
     String GetTitle() const { return title; }
-    void SetTitle(const String &value) { title = value; }
+    void SetTitle(const String &value);
     Property<&TApplication::GetTitle, &TApplication::SetTitle> Title{this};
 
-    // Creates a window owned by the application; the first one becomes the
-    // main window, and closing it ends the program.
+    // Creates a window owned by the application and points `Reference` at
+    // it until it is freed; the first one becomes the main window, and
+    // closing it ends the program.
     template <class T> void CreateForm(T *&Reference)
     {
         T *form = new T(this);
         Reference = form;
+        form->NotifyWhenFreed([this, form, &Reference] {
+            if (Reference == form)
+                Reference = nullptr;
+            if (mainForm == form)
+                mainForm = nullptr;
+        });
         if (!mainForm)
             mainForm = form;
         form->AfterConstruction();
@@ -31,13 +38,16 @@ public:
 
     // Processes messages until Terminate, then frees every window.
     void Run();
+    // Ends the program: the main loop and every dialog showing now return
+    // once the current message is handled, and a dialog shown afterwards
+    // returns at once without showing, as if dismissed. Run then frees the
+    // windows; Terminated stays true until the next Initialize.
     void Terminate();
     bool Terminated() const { return terminated; }
     TForm *MainForm() const { return mainForm; }
-    // Handles the messages waiting now.
-    void ProcessMessages();
 
-    // The standard error box: application title, stop icon, the message.
+    // The standard error box: application title, stop icon, the message;
+    // once the program is ending, the message goes to standard error.
     void ShowException(const std::exception &error);
 
     // Frees the windows, and ends the window system's side.

@@ -1,6 +1,7 @@
 #include "Classes.h"
 
 #include "LayoutReader.h"
+#include "WidgetSet.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +21,37 @@ void WriteException(const std::exception &error)
 
 void (*ShowExceptionHook)(const std::exception &error) = WriteException;
 
+namespace {
+
+// Event handlers running now, one inside another through the dialogs they show.
+int handlersRunning = 0;
+// Components waiting for Release to free them.
+std::vector<TComponent *> released;
+bool freeQueued = false;
+
+void FreeReleased()
+{
+    freeQueued = false;
+    if (handlersRunning)
+        return; // the outermost handler asks again as it returns
+    // Freeing one may free others of the list, which leave it themselves.
+    while (!released.empty()) {
+        TComponent *last = released.back();
+        released.pop_back();
+        delete last;
+    }
+}
+
+void QueueFreeReleased()
+{
+    if (freeQueued || released.empty())
+        return;
+    freeQueued = true;
+    WidgetSet().QueueCall(FreeReleased);
+}
+
+} // namespace
+
 TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 {
     if (owner)
@@ -28,6 +60,7 @@ TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 
 TComponent::~TComponent()
 {
+    std::erase(released, this);
     DestroyComponents();
     if (owner) {
         auto &siblings = owner->owned;
@@ -43,6 +76,13 @@ void TComponent::DestroyComponents()
         owned.pop_back();
         delete last;
     }
+}
+
+void TComponent::Release()
+{
+    if (std::find(released.begin(), released.end(), this) == released.end())
+        released.push_back(this);
+    QueueFreeReleased();
 }
 
 bool TComponent::ReadProperty(const String &name, const TLayoutValue &value)
@@ -68,6 +108,7 @@ void TComponent::Dispatch(const std::function<void()> &handler)
 {
     if (!handler)
         return;
+    ++handlersRunning;
     try {
         handler();
     } catch (const std::exception &error) {
@@ -75,6 +116,14 @@ void TComponent::Dispatch(const std::function<void()> &handler)
     } catch (...) {
         ShowExceptionHook(Exception("Unknown error"));
     }
+    if (--handlersRunning == 0)
+        QueueFreeReleased();
+}
+
+void TComponent::Dispatch(TNotifyEvent handler, TObject *sender)
+{
+    if (handler)
+        Dispatch([&handler, sender] { handler(sender); });
 }
 
 namespace {
@@ -98,20 +147,20 @@ TComponentFactory FindClass(const String &name)
     return found == Registered().end() ? nullptr : found->second;
 }
 
-String TStrings::operator[](int index) const
+String JoinLines(const std::vector<String> &lines, const String &separator)
 {
-    return index >= 0 && index < Count() ? lines[std::size_t(index)] : String();
+    std::u16string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            joined += separator.Units();
+        joined += lines[i].Units();
+    }
+    return String(std::move(joined));
 }
 
 String TStrings::Text() const
 {
-    String text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += "\n";
-        text += lines[i];
-    }
-    return text;
+    return JoinLines(lines);
 }
 
 void TStrings::Clear()

@@ -13,7 +13,7 @@ struct TLayoutValue;
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // Shows an exception that escaped an event handler. The application object
@@ -38,6 +38,10 @@ public:
     TComponent *Owner() const { return owner; }
     const std::vector<TComponent *> &Components() const { return owned; }
     void DestroyComponents();
+    // Frees the component once the message being handled is done and no
+    // event handler runs any more, so that none returns into a freed object:
+    // a handler that shows a dialog keeps its component until it returns.
+    void Release();
 
     // Layout reading. A property or event the class does not know returns false
     // so the reader can report it; a value of the wrong kind throws.
@@ -54,6 +58,9 @@ protected:
     // Runs an event handler; an exception escaping it is shown to the user and
     // the program goes on.
     static void Dispatch(const std::function<void()> &handler);
+    // Runs `handler` for `sender`. Taken by value: the handler may replace
+    // itself, or free its component, while it runs.
+    static void Dispatch(TNotifyEvent handler, TObject *sender);
 
 private:
     TComponent *owner;
@@ -75,13 +82,15 @@ template <class T> void RegisterClass()
     RegisterClass(T::StaticClassName, [](TComponent *owner) -> TComponent * { return new T(owner); });
 }
 
+// `lines` joined with `separator` between them.
+String JoinLines(const std::vector<String> &lines, const String &separator = "\n");
+
 // An ordered list of lines; subclasses keep a control in step with it.
 class TStrings : public TObject {
 public:
     virtual void Clear();
     virtual int Add(const String &line);
     int Count() const { return int(lines.size()); }
-    String operator[](int index) const;
     // The lines joined with line feeds.
     String Text() const;
     void Assign(const std::vector<String> &values);

@@ -65,17 +65,27 @@ void TControl::SetParent(TWinControl *value)
 {
     if (parent == value)
         return;
-    // A native window lives inside its parent's; it is made again on demand.
+    // A native window lives inside its parent's: it goes with the old one,
+    // and is made in the new one at once when that has its own already, as
+    // a control on a window that shows must show there.
     DestroyHandle();
     if (parent) {
         auto &siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent = value;
-    if (parent) {
-        parent->children.push_back(this);
-        if (tabOrder < 0)
-            tabOrder = int(parent->children.size()) - 1;
+    if (!parent)
+        return;
+    parent->children.push_back(this);
+    if (tabOrder < 0)
+        tabOrder = int(parent->children.size()) - 1;
+    if (parent->HandleAllocated()) {
+        HandleNeeded();
+        // The window's Tab order and labels learn of the new handles.
+        TWinControl *top = parent;
+        while (top->parent)
+            top = top->parent;
+        top->NotifyHandlesCreated();
     }
 }
 
@@ -110,50 +120,56 @@ void TControl::DestroyHandle()
     handle.reset();
 }
 
+TFont &TControl::OwnFont()
+{
+    // A control's own font starts as its parent's: a layout that sets only
+    // its colour keeps the parent's face and size.
+    if (parentFont) {
+        font = Font();
+        parentFont = false;
+    }
+    return font;
+}
+
 bool TControl::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == "Left")
-        Left = value.ToInteger();
-    else if (name == "Top")
-        Top = value.ToInteger();
-    else if (name == "Width")
-        Width = value.ToInteger(0);
-    else if (name == "Height")
-        Height = value.ToInteger(0);
-    else if (name == "Visible")
-        Visible = value.ToBoolean();
-    else if (name == "Enabled")
-        Enabled = value.ToBoolean();
-    else if (name == "TabOrder")
-        tabOrder = value.ToInteger(0);
-    else if (name == "TabStop")
-        SetTabStop(value.ToBoolean());
-    else if (name == "AccessibleName")
-        accessibleName = value.ToString();
-    else if (name == "Color")
-        Color = value.ToColor();
-    else if (name.StartsWith("Font.")) {
-        parentFont = false;
-        if (name == "Font.Name")
-            font.Name = value.ToString();
-        else if (name == "Font.Height")
-            font.Height = value.ToInteger(1, 1000);
-        else if (name == "Font.Color")
-            font.Color = value.ToColor();
-        else if (name == "Font.Style") {
-            font.Style.clear();
-            for (const String &style : value.ToSet())
-                font.Style.insert(TLayoutValue::Ident(style).ToEnum<TFontStyle>(
-                    {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}));
-        } else if (name == "Font.Charset") {
-            // Text is Unicode throughout; the character set only says which
-            // code page the original face covered.
-            value.ToEnum<int>({{"DEFAULT_CHARSET", 1}, {"ANSI_CHARSET", 0}});
-        } else
-            return false;
-        FontChanged();
-    } else
+    static const TPropertyRow<TControl> rows[] = {
+        {"Left", [](TControl &c, const TLayoutValue &v) { c.Left = v.ToInteger(); }},
+        {"Top", [](TControl &c, const TLayoutValue &v) { c.Top = v.ToInteger(); }},
+        {"Width", [](TControl &c, const TLayoutValue &v) { c.Width = v.ToInteger(0); }},
+        {"Height", [](TControl &c, const TLayoutValue &v) { c.Height = v.ToInteger(0); }},
+        {"Visible", [](TControl &c, const TLayoutValue &v) { c.Visible = v.ToBoolean(); }},
+        {"Enabled", [](TControl &c, const TLayoutValue &v) { c.Enabled = v.ToBoolean(); }},
+        {"TabOrder", [](TControl &c, const TLayoutValue &v) { c.tabOrder = v.ToInteger(0); }},
+        {"TabStop", [](TControl &c, const TLayoutValue &v) { c.SetTabStop(v.ToBoolean()); }},
+        {"AccessibleName", [](TControl &c, const TLayoutValue &v) { c.accessibleName = v.ToString(); }},
+        {"Color", [](TControl &c, const TLayoutValue &v) { c.Color = v.ToColor(); }},
+    };
+    static const TPropertyRow<TControl> fontRows[] = {
+        {"Font.Name", [](TControl &c, const TLayoutValue &v) { c.OwnFont().Name = v.ToString(); }},
+        {"Font.Height", [](TControl &c, const TLayoutValue &v) { c.OwnFont().Height = v.ToInteger(1, 1000); }},
+        {"Font.Color", [](TControl &c, const TLayoutValue &v) { c.OwnFont().Color = v.ToColor(); }},
+        {"Font.Style",
+         [](TControl &c, const TLayoutValue &v) {
+             TFontStyles styles;
+             for (const String &style : v.ToSet())
+                 styles.insert(TLayoutValue::Ident(style).ToEnum<TFontStyle>(
+                     {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}));
+             c.OwnFont().Style = styles;
+         }},
+        // Text is Unicode throughout; the character set only says which code
+        // page the original face covered.
+        {"Font.Charset",
+         [](TControl &c, const TLayoutValue &v) {
+             v.ToEnum<int>({{"DEFAULT_CHARSET", 1}, {"ANSI_CHARSET", 0}});
+             c.OwnFont();
+         }},
+    };
+    if (ReadPropertyRow(rows, *this, name, value))
+        return true;
+    if (!ReadPropertyRow(fontRows, *this, name, value))
         return TComponent::ReadProperty(name, value);
+    FontChanged();
     return true;
 }
 

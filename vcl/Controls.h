@@ -80,6 +80,8 @@ protected:
     virtual void DestroyHandle();
     virtual void FontChanged();
     void SetTabStop(bool value) { tabStop = value; }
+    // The control's own font, from now on: a copy of its parent's at first.
+    TFont &OwnFont();
 
     template <class T> T *HandleAs() const { return static_cast<T *>(handle.get()); }
 

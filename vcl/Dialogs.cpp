@@ -18,12 +18,6 @@ int MessageDlg(const String &Msg, TMsgDlgType DlgType, TMsgDlgButtons, int)
     case mtInformation:
         ShowMessageForm("Information", Msg, TMessageIcon::Information);
         break;
-    case mtConfirmation:
-        ShowMessageForm("Confirm", Msg, TMessageIcon::Question);
-        break;
-    case mtCustom:
-        ShowMessageForm(Application->Title, Msg, TMessageIcon::None);
-        break;
     }
     return mrOk;
 }

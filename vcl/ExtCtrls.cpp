@@ -54,12 +54,18 @@ void TTimer::UpdateTimer()
 
 void TTimer::Tick()
 {
-    // A copy, so that the handler may replace itself.
-    const TNotifyEvent handler = onTimer;
-    Dispatch([this, &handler] {
-        if (handler)
-            handler(this);
-    });
+    // A tick never runs inside another: ticks that come while the handler
+    // still runs, inside a dialog it opened (the error box of an exception,
+    // say), are dropped, as the window system drops ticks it could not
+    // deliver in time.
+    if (ticking)
+        return;
+    // The handler may free the timer.
+    const std::weak_ptr<bool> alive = this->alive;
+    ticking = true;
+    Dispatch(onTimer, this);
+    if (!alive.expired())
+        ticking = false;
 }
 
 bool TTimer::ReadProperty(const String &name, const TLayoutValue &value)

@@ -51,6 +51,9 @@ private:
     int interval = 1000;
     TNotifyEvent onTimer;
     bool running = false;
+    bool ticking = false;
+    // Gone with the timer, which a handler may free while it ticks.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::unique_ptr<TWSTimer> handle;
 };
 

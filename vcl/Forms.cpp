@@ -1,8 +1,10 @@
 #include "Forms.h"
 
+#include "FontFace.h"
 #include "LayoutReader.h"
 #include "Program.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vcl {
@@ -38,7 +40,8 @@ TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
-    *alive = false;
+    for (const std::function<void()> &notify : freed)
+        notify();
 }
 
 void TForm::SetCaption(const String &value)
@@ -66,10 +69,7 @@ void TForm::SetVisible(const bool &value)
         return;
     // Native windows are made when first shown, as the window is placed.
     HandleNeeded();
-    Dispatch([this] {
-        if (OnShow)
-            OnShow(this);
-    });
+    Dispatch(OnShow, this);
     visible = true;
     HandleAs<TWSForm>()->ShowWindow();
 }
@@ -98,53 +98,38 @@ bool TForm::CloseQuery()
     });
     if (action == caNone)
         return false;
-    if (CloseEndsProgramHook(*this)) {
-        visible = false;
-        return true;
-    }
-    switch (action) {
-    case caMinimize:
-        if (handle)
-            HandleAs<TWSForm>()->Minimize();
-        return false;
-    case caFree:
-        // Freed once the close has finished.
-        WidgetSet().QueueCall([this, alive = std::weak_ptr<bool>(alive)] {
-            if (auto still = alive.lock(); still && *still)
-                delete this;
-        });
-        break;
-    default:
-        break;
-    }
+    // Freed once the close has finished, and any handler that closed it has
+    // returned.
+    if (!CloseEndsProgramHook(*this) && action == caFree)
+        Release();
     visible = false;
     return true;
 }
 
-void TForm::ScaleToScreen()
+void TForm::ScaleToDensity(int ppi)
 {
-    const int ppi = WidgetSet().ScreenPixelsPerInch();
-    if (ppi == designPixelsPerInch)
+    if (!pixelsPerInch) {
+        pixelsPerInch = designPixelsPerInch;
+        scale = designTextHeight;
+    }
+    if (ppi == pixelsPerInch)
         return;
     // Fonts follow the density itself; sizes follow the window font's text
     // height against its designed one. The layout gives that height for its
     // own face; a stand-in's is measured at the design size, so that the
     // design density still scales by exactly one.
-    const double designed = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
-    ScaleFont(ppi, designPixelsPerInch);
+    if (!designedHeight)
+        designedHeight = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
+    ScaleFont(ppi, pixelsPerInch);
     const double scaled = WidgetSet().TextHeight(font);
-    const int multiplier = int(std::lround(designTextHeight * scaled / designed));
-    const int divisor = designTextHeight;
+    const int multiplier = int(std::lround(designTextHeight * scaled / designedHeight));
+    const int divisor = scale;
     for (TControl *child : Controls())
         child->ScaleBy(multiplier, divisor);
-    auto scaleLimit = [&](int &limit, int frame) {
-        if (limit)
-            limit = MulDiv(limit - frame, multiplier, divisor) + frame;
-    };
-    scaleLimit(maxSize.Width, FrameWidth);
-    scaleLimit(maxSize.Height, FrameHeight);
-    scaleLimit(minSize.Width, FrameWidth);
-    scaleLimit(minSize.Height, FrameHeight);
+    for (int *limit : {&maxClient.Width, &maxClient.Height, &minClient.Width, &minClient.Height})
+        *limit = MulDiv(*limit, multiplier, divisor);
+    pixelsPerInch = ppi;
+    scale = multiplier;
     // The window keeps its place on the screen.
     SetBounds({bounds.Left, bounds.Top, MulDiv(bounds.Width, multiplier, divisor),
                MulDiv(bounds.Height, multiplier, divisor)});
@@ -152,50 +137,51 @@ void TForm::ScaleToScreen()
 
 bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    auto size = [&] { return value.ToInteger(0); };
-    if (name == "Left")
-        Left = value.ToInteger();
-    else if (name == "Top")
-        Top = value.ToInteger();
-    else if (name == "Caption")
-        Caption = value.ToString();
-    else if (name == "ClientWidth")
-        ClientWidth = size();
-    else if (name == "ClientHeight")
-        ClientHeight = size();
-    else if (name == "Constraints.MaxWidth")
-        maxSize.Width = size();
-    else if (name == "Constraints.MaxHeight")
-        maxSize.Height = size();
-    else if (name == "Constraints.MinWidth")
-        minSize.Width = size();
-    else if (name == "Constraints.MinHeight")
-        minSize.Height = size();
-    else if (name == "BorderIcons") {
-        borderIcons.clear();
-        for (const String &item : value.ToSet())
-            borderIcons.insert(TLayoutValue::Ident(item).ToEnum<TBorderIcon>(
-                {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}}));
-    } else if (name == "FormStyle")
-        formStyle = value.ToEnum<TFormStyle>({{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}});
-    else if (name == "Position")
-        position = value.ToEnum<TPosition>({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}});
-    else if (name == "AutoScroll") {
-        if (value.ToBoolean())
-            TLayoutValue::Throw("only False is supported");
-    } else if (name == "PixelsPerInch")
-        designPixelsPerInch = value.ToInteger(24, 960);
-    else if (name == "TextHeight")
-        designTextHeight = value.ToInteger(1, 1000);
-    else if (name == "Icon") {
-        icon = value.ToString();
-        if (!FindEmbeddedFile(icon.ToUtf8()))
-            TLayoutValue::Throw("no icon '" + icon + "' is embedded in the program");
-    } else if (name == "Visible")
-        Visible = value.ToBoolean();
-    else
-        return TWinControl::ReadProperty(name, value);
-    return true;
+    static const TPropertyRow<TForm> rows[] = {
+        {"Left", [](TForm &f, const TLayoutValue &v) { f.Left = v.ToInteger(); }},
+        {"Top", [](TForm &f, const TLayoutValue &v) { f.Top = v.ToInteger(); }},
+        {"Caption", [](TForm &f, const TLayoutValue &v) { f.Caption = v.ToString(); }},
+        {"ClientWidth", [](TForm &f, const TLayoutValue &v) { f.ClientWidth = v.ToInteger(0); }},
+        {"ClientHeight", [](TForm &f, const TLayoutValue &v) { f.ClientHeight = v.ToInteger(0); }},
+        {"Constraints.MaxWidth", [](TForm &f, const TLayoutValue &v) { f.maxSize.Width = v.ToInteger(0); }},
+        {"Constraints.MaxHeight", [](TForm &f, const TLayoutValue &v) { f.maxSize.Height = v.ToInteger(0); }},
+        {"Constraints.MinWidth", [](TForm &f, const TLayoutValue &v) { f.minSize.Width = v.ToInteger(0); }},
+        {"Constraints.MinHeight", [](TForm &f, const TLayoutValue &v) { f.minSize.Height = v.ToInteger(0); }},
+        {"Constraints.FrameWidth", [](TForm &f, const TLayoutValue &v) { f.designFrame.Width = v.ToInteger(0); }},
+        {"Constraints.FrameHeight", [](TForm &f, const TLayoutValue &v) { f.designFrame.Height = v.ToInteger(0); }},
+        {"BorderIcons",
+         [](TForm &f, const TLayoutValue &v) {
+             f.borderIcons.clear();
+             for (const String &item : v.ToSet())
+                 f.borderIcons.insert(TLayoutValue::Ident(item).ToEnum<TBorderIcon>({{"biSystemMenu", biSystemMenu},
+                                                                                     {"biMinimize", biMinimize},
+                                                                                     {"biMaximize", biMaximize},
+                                                                                     {"biHelp", biHelp}}));
+         }},
+        {"FormStyle",
+         [](TForm &f, const TLayoutValue &v) {
+             f.formStyle = v.ToEnum<TFormStyle>({{"fsNormal", fsNormal}, {"fsStayOnTop", fsStayOnTop}});
+         }},
+        {"Position",
+         [](TForm &f, const TLayoutValue &v) {
+             f.position = v.ToEnum<TPosition>({{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}});
+         }},
+        {"AutoScroll",
+         [](TForm &, const TLayoutValue &v) {
+             if (v.ToBoolean())
+                 TLayoutValue::Throw("only False is supported");
+         }},
+        {"PixelsPerInch", [](TForm &f, const TLayoutValue &v) { f.designPixelsPerInch = v.ToInteger(24, 960); }},
+        {"TextHeight", [](TForm &f, const TLayoutValue &v) { f.designTextHeight = v.ToInteger(1, 1000); }},
+        {"Icon",
+         [](TForm &f, const TLayoutValue &v) {
+             f.icon = v.ToString();
+             if (!FindEmbeddedFile(f.icon.ToUtf8()))
+                 TLayoutValue::Throw("no icon '" + f.icon + "' is embedded in the program");
+         }},
+        {"Visible", [](TForm &f, const TLayoutValue &v) { f.Visible = v.ToBoolean(); }},
+    };
+    return ReadPropertyRow(rows, *this, name, value) || TWinControl::ReadProperty(name, value);
 }
 
 bool TForm::BindEvent(const String &name, const TNotifyEvent &handler)
@@ -220,7 +206,10 @@ bool TForm::BindEvent(const String &name, const TCloseEvent &handler)
 void TForm::Loaded()
 {
     CheckFonts(*this);
-    ScaleToScreen();
+    auto client = [](int limit, int frame) { return limit ? std::max(0, limit - frame) : 0; };
+    maxClient = {client(maxSize.Width, designFrame.Width), client(maxSize.Height, designFrame.Height)};
+    minClient = {client(minSize.Width, designFrame.Width), client(minSize.Height, designFrame.Height)};
+    ScaleToDensity(WidgetSet().ScreenPixelsPerInch());
     for (TComponent *component : Components())
         component->Loaded();
     TWinControl::Loaded();
@@ -228,10 +217,7 @@ void TForm::Loaded()
 
 void TForm::AfterConstruction()
 {
-    Dispatch([this] {
-        if (OnCreate)
-            OnCreate(this);
-    });
+    Dispatch(OnCreate, this);
     if (visibleAfterLoad)
         Visible = true;
 }

@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "LayoutBinder.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -74,9 +75,12 @@ public:
     const TBorderIcons &BorderIcons() const { return borderIcons; }
     TFormStyle FormStyle() const { return formStyle; }
     TPosition Position() const { return position; }
-    // Outer size limits, frame included; 0 for none.
-    TSize MinSize() const { return minSize; }
-    TSize MaxSize() const { return maxSize; }
+    // Limits of the client size, scaled with the window; 0 for none. The
+    // layout's constraints are for the whole window with the frame it was
+    // designed with (Constraints.FrameWidth and FrameHeight), which each
+    // window system replaces with its own.
+    TSize MinClientSize() const { return minClient; }
+    TSize MaxClientSize() const { return maxClient; }
     // The name of the embedded image the window shows as its icon; empty for
     // none.
     const String &Icon() const { return icon; }
@@ -93,9 +97,13 @@ public:
     // to close: runs OnClose, and says whether the window may go.
     bool CloseQuery();
 
-    // Outer size of a standard sizeable frame, which size constraints include.
-    static constexpr int FrameWidth = 8;
-    static constexpr int FrameHeight = 27;
+    // From the backend, when the window moved to a screen of another
+    // density: scaled again as loading scales it.
+    void DensityChanged(int pixelsPerInch) { ScaleToDensity(pixelsPerInch); }
+
+    // Runs once as the form is freed; the application object clears the
+    // references it filled in with it.
+    void NotifyWhenFreed(std::function<void()> notify) { freed.push_back(std::move(notify)); }
 
 protected:
     // Reads the embedded layout `file` and binds it to `fields` and
@@ -112,19 +120,26 @@ protected:
     void HandlesCreated() override;
 
 private:
-    void ScaleToScreen();
+    void ScaleToDensity(int pixelsPerInch);
 
     String caption;
     TBorderIcons borderIcons{biSystemMenu, biMinimize, biMaximize};
     TFormStyle formStyle = fsNormal;
     TPosition position = poDesigned;
-    TSize minSize, maxSize;
+    // As the layout gives them: outer limits, and the frame they include.
+    TSize minSize, maxSize, designFrame;
+    TSize minClient, maxClient;
     int designPixelsPerInch = 96;
     int designTextHeight = 13;
+    // The density the window is scaled for, its sizes' factor against the
+    // design (over designTextHeight), and the window font's text height at
+    // the design size, measured when first scaled.
+    int pixelsPerInch = 0;
+    int scale = 0;
+    double designedHeight = 0;
     bool visibleAfterLoad = false;
     String icon;
-    // Lets a queued free find out that the form went first.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::vector<std::function<void()>> freed;
 };
 
 } // namespace vcl

@@ -1,9 +1,5 @@
 #include "Graphics.h"
 
-#include "Program.h"
-#include "WidgetSet.h"
-
-#include <map>
 
 namespace vcl {
 
@@ -33,36 +29,6 @@ bool IdentToColor(const String &name, TColor &color)
         }
     }
     return false;
-}
-
-String FontFace(const String &family)
-{
-    static std::map<String, String> resolved;
-    auto known = resolved.find(family);
-    if (known != resolved.end())
-        return known->second;
-    String face = family;
-    if (!WidgetSet().FontInstalled(family)) {
-        const TFontStandIn *needed = nullptr;
-        bool found = false;
-        for (const TFontStandIn &standIn : Program.FontStandIns) {
-            if (family != standIn.Family)
-                continue;
-            if (WidgetSet().FontInstalled(standIn.StandIn)) {
-                face = standIn.StandIn;
-                found = true;
-                break;
-            }
-            if (standIn.Where && !needed)
-                needed = &standIn;
-        }
-        // Any other face would change how the windows look and wrap.
-        if (!found && needed)
-            throw Exception("neither the font \"" + family + "\" nor \"" + needed->StandIn +
-                            "\", which stands in for it, is installed (" + needed->Where + ")");
-    }
-    resolved.emplace(family, face);
-    return face;
 }
 
 } // namespace vcl

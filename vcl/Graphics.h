@@ -32,10 +32,6 @@ constexpr TColor clBtnFace = TColor(0x8000000F);
 constexpr TColor clWindow = TColor(0x80000005);
 constexpr TColor clWindowText = TColor(0x80000008);
 
-constexpr bool IsSystemColor(TColor color)
-{
-    return color < 0;
-}
 constexpr int RedOf(TColor color)
 {
     return color & 0xFF;
@@ -67,22 +63,5 @@ struct TFont {
     int ScaledHeight(int pixelsPerInch) const { return (Height * pixelsPerInch + 48) / 96; }
     friend bool operator==(const TFont &, const TFont &) = default;
 };
-
-// A face that stands in for one the layouts name, where that one is not
-// installed; the program lists its own (see Program.h), several for a family
-// in the order they are tried.
-struct TFontStandIn {
-    const char *Family;
-    const char *StandIn;
-    // Where the stand-in comes from, for the message when it is missing too
-    // ("Debian package ..."); null when the window system's own substitute
-    // will do.
-    const char *Where;
-};
-
-// The installed face to draw `family` with: the family itself, else the
-// first installed stand-in. Throws when none is and the window system's
-// substitute would not do.
-String FontFace(const String &family);
 
 } // namespace vcl

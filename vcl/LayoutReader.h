@@ -18,6 +18,7 @@
 
 #include "Graphics.h"
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,26 @@ struct TLayoutValue {
     String Written() const;
     [[noreturn]] static void Throw(const String &message);
 };
+
+// How a class reads its properties from a layout, a row a property, in
+// place of a chain of name comparisons.
+template <class C> struct TPropertyRow {
+    const char *Name;
+    void (*Read)(C &self, const TLayoutValue &value);
+};
+
+// Reads `name` with its row of `rows`; false when there is none.
+template <class C, std::size_t N>
+bool ReadPropertyRow(const TPropertyRow<C> (&rows)[N], C &self, const String &name, const TLayoutValue &value)
+{
+    for (const TPropertyRow<C> &row : rows) {
+        if (name == row.Name) {
+            row.Read(self, value);
+            return true;
+        }
+    }
+    return false;
+}
 
 // A value a property cannot take; the reader adds where it was found.
 class ELayoutValue : public Exception {

@@ -1,5 +1,6 @@
 #include "MessageForm.h"
 
+#include "Application.h"
 #include "WidgetSet.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@ namespace vcl {
 
 void ShowMessageForm(const String &caption, const String &text, TMessageIcon icon)
 {
+    // The program is ending: a dialog would keep it waiting for nobody.
+    if (Application->Terminated())
+        return;
     WidgetSet().ShowMessageBox({caption, text, icon});
 }
 
@@ -20,8 +24,6 @@ String IconName(TMessageIcon icon)
         return "Information";
     case TMessageIcon::Error:
         return "Error";
-    case TMessageIcon::Question:
-        return "Question";
     case TMessageIcon::None:
         break;
     }
@@ -49,7 +51,7 @@ struct Spacing {
 
 } // namespace
 
-int MessageWrapWidth(const TMessageBox &, int pixelsPerInch, const TRect &screen)
+int MessageWrapWidth(int pixelsPerInch, const TRect &screen)
 {
     return std::max(Spacing(pixelsPerInch)(100), screen.Width / 2);
 }

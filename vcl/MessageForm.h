@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-enum class TMessageIcon { None, Warning, Information, Error, Question };
+enum class TMessageIcon { None, Warning, Information, Error };
 
 struct TMessageBox {
     String Caption;
@@ -16,7 +16,8 @@ struct TMessageBox {
 };
 
 // Shows a modal message box centred on the screen with one OK button, which
-// Enter, Escape and the close box press too, and returns once it is gone.
+// Enter, Escape and the close box press too, and returns once it is gone;
+// returns at once, showing nothing, once the program is ending.
 void ShowMessageForm(const String &caption, const String &text, TMessageIcon icon);
 
 // What screen readers and tests call the icon: "Warning", "Information"...;
@@ -52,7 +53,7 @@ struct TMessageLayout {
 };
 
 // Text wraps at half the screen's width.
-int MessageWrapWidth(const TMessageBox &box, int pixelsPerInch, const TRect &screen);
+int MessageWrapWidth(int pixelsPerInch, const TRect &screen);
 TMessageLayout LayOutMessageBox(const TMessageBox &box, const TMessageMetrics &metrics);
 
 } // namespace vcl

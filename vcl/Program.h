@@ -2,7 +2,7 @@
 // font stand-ins and embedded files. The program defines `Program` once.
 #pragma once
 
-#include "Graphics.h"
+#include "System.h"
 
 #include <cstddef>
 #include <span>
@@ -19,6 +19,17 @@ struct TEmbeddedFile {
     std::string_view Bytes() const { return {reinterpret_cast<const char *>(Data), Size}; }
 };
 
+// A face that stands in for one the layouts name, where that one is not
+// installed; several for a family are tried in their order.
+struct TFontStandIn {
+    const char *Family;
+    const char *StandIn;
+    // Where the stand-in comes from, for the message when it is missing too
+    // ("Debian package ..."); null when the window system's own substitute
+    // will do.
+    const char *Where;
+};
+
 struct TProgramInfo {
     // The command's name, as messages on standard error start with it and the
     // window system's class for the windows.
@@ -28,6 +39,13 @@ struct TProgramInfo {
     const char *Version;
     std::span<const TFontStandIn> FontStandIns;
     std::span<const TEmbeddedFile> Files;
+    // The embedded picture every window and dialog shows as the program's
+    // icon, where the window system does not take it from elsewhere; null
+    // for none.
+    const char *Icon;
+    // The desktop entry's name, without ".desktop", by which a dock finds the
+    // program's name and icon for its windows (Wayland's application id).
+    const char *DesktopEntry = nullptr;
 };
 
 extern const TProgramInfo Program;

@@ -100,23 +100,23 @@ void TMemo::TextEdited(const String &value)
 
 bool TMemo::ReadProperty(const String &name, const TLayoutValue &value)
 {
-    if (name == "Lines.Strings")
-        lines.Assign(value.ToList());
-    else if (name == "ReadOnly")
-        readOnly = value.ToBoolean();
-    else if (name == "Alignment")
-        alignment = value.ToEnum<TAlignment>(
-            {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
-    else if (name == "WordWrap")
-        wordWrap = value.ToBoolean();
-    else if (name == "Ctl3D")
-        ctl3D = value.ToBoolean();
-    else if (name == "ScrollBars")
-        scrollBars = value.ToEnum<TScrollStyle>(
-            {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
-    else
-        return TControl::ReadProperty(name, value);
-    return true;
+    static const TPropertyRow<TMemo> rows[] = {
+        {"Lines.Strings", [](TMemo &m, const TLayoutValue &v) { m.lines.Assign(v.ToList()); }},
+        {"ReadOnly", [](TMemo &m, const TLayoutValue &v) { m.readOnly = v.ToBoolean(); }},
+        {"Alignment",
+         [](TMemo &m, const TLayoutValue &v) {
+             m.alignment = v.ToEnum<TAlignment>(
+                 {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
+         }},
+        {"WordWrap", [](TMemo &m, const TLayoutValue &v) { m.wordWrap = v.ToBoolean(); }},
+        {"Ctl3D", [](TMemo &m, const TLayoutValue &v) { m.ctl3D = v.ToBoolean(); }},
+        {"ScrollBars",
+         [](TMemo &m, const TLayoutValue &v) {
+             m.scrollBars = v.ToEnum<TScrollStyle>(
+                 {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
+         }},
+    };
+    return ReadPropertyRow(rows, *this, name, value) || TControl::ReadProperty(name, value);
 }
 
 std::unique_ptr<TWSControl> TMemo::CreateHandle(TWSWinControl &parent)
@@ -202,12 +202,7 @@ void TButton::SetCaption(const String &value)
 
 void TButton::Click()
 {
-    // A copy, so that the handler may replace itself.
-    const TNotifyEvent handler = OnClick;
-    Dispatch([this, &handler] {
-        if (handler)
-            handler(this);
-    });
+    Dispatch(OnClick, this);
 }
 
 bool TButton::ReadProperty(const String &name, const TLayoutValue &value)

@@ -40,6 +40,36 @@ void AppendUtf8(std::string &out, char32_t c)
 
 } // namespace
 
+namespace {
+
+// The bytes a well-formed sequence may have after `lead`, and the range its
+// second byte must fall in (Unicode's table of well-formed UTF-8); 0 when no
+// sequence starts with `lead`.
+int Trailing(unsigned char lead, unsigned char &low, unsigned char &high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (lead == 0xE0)
+            low = 0xA0; // shorter forms
+        else if (lead == 0xED)
+            high = 0x9F; // surrogates
+        return 2;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0)
+            low = 0x90; // shorter forms
+        else if (lead == 0xF4)
+            high = 0x8F; // beyond U+10FFFF
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
 String::String(std::string_view utf8)
 {
     units.reserve(utf8.size());
@@ -50,30 +80,26 @@ String::String(std::string_view utf8)
             ++i;
             continue;
         }
-        // Malformed input, which only a broken literal could bring, becomes
-        // one replacement character per bad byte rather than lost text.
-        const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+        // Malformed input (a layout file, pasted bytes) loses no more than it
+        // must: each maximal part of a sequence that could have begun well
+        // becomes one replacement character, as Unicode recommends, and the
+        // byte that broke it starts afresh.
+        unsigned char low, high;
+        const int extra = Trailing(lead, low, high);
         char32_t c = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : lead & 0x1F;
-        bool ok = extra > 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + std::size_t(k) >= utf8.size()) {
-                ok = false;
+        std::size_t end = i + 1;
+        for (int k = 1; k <= extra && end < utf8.size(); ++k) {
+            const auto next = static_cast<unsigned char>(utf8[end]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
                 break;
-            }
-            const auto next = static_cast<unsigned char>(utf8[i + std::size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (next & 0x3F);
+            c = (c << 6) | (next & 0x3F);
+            ++end;
         }
-        const char32_t least = extra == 3 ? 0x10000 : extra == 2 ? 0x800 : 0x80;
-        if (!ok || c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+        if (extra == 0 || end - i != std::size_t(extra) + 1)
             units += char16_t(replacement);
-            ++i;
-            continue;
-        }
-        AppendUtf16(units, c);
-        i += std::size_t(extra) + 1;
+        else
+            AppendUtf16(units, c);
+        i = end;
     }
 }
 

@@ -4,8 +4,16 @@
 // later changes, and reports back what the user did.
 //
 // A handle is made for a control once the control's window is first shown (or
-// something asks for the native window). Its constructor reads all it needs
-// from the control; the setters below carry what changes afterwards.
+// something asks for the native window), and made again when the control
+// moves to another parent on a shown window. Its constructor reads all it
+// needs from the control; the setters below carry what changes afterwards.
+//
+// What the user does comes back through the core's own calls (TButton::Click,
+// TForm::CloseQuery, TTimer::Tick, TEdit::TextEdited...), made from the window
+// system's callbacks. The core catches what event handlers throw and shows
+// it; a backend must not let an exception cross its window system's frames
+// (Win32 carries one to the loop that dispatched the message). Everything
+// runs on the program's one thread.
 #pragma once
 
 #include "Graphics.h"
@@ -35,8 +43,6 @@ public:
     virtual void SetColor(TColor color) = 0;
     // The font the control draws with, its own or its parent's.
     virtual void SetFont(const TFont &font) = 0;
-    virtual void SetFocus() = 0;
-    virtual bool Focused() const = 0;
 };
 
 // A control that holds others; children's handles are made inside it.
@@ -72,7 +78,6 @@ public:
     // Shows the window; the first time, it is placed as its form says.
     virtual void ShowWindow() = 0;
     virtual void HideWindow() = 0;
-    virtual void Minimize() = 0;
     // Brings the window to the front and gives it the keyboard.
     virtual void Activate() = 0;
     // Asks the window to close, as the window system's close box does.
@@ -81,6 +86,9 @@ public:
     virtual void SetTabOrder(const std::vector<TWSControl *> &controls) = 0;
 };
 
+// Calls TTimer::Tick every interval, from whatever loop runs, a dialog's
+// too; the core drops a tick that comes while the last one's handler still
+// runs.
 class TWSTimer {
 public:
     virtual ~TWSTimer() = default;
@@ -94,16 +102,30 @@ public:
     virtual ~TWidgetSet() = default;
 
     // Starts the window system's side of the program; throws what stops it.
+    // May come again after Finalize, and must then start afresh: a second
+    // program run in the same process (the tests do that) gets everything
+    // the first one had.
     virtual void Initialize() = 0;
     // Ends it, once every handle is gone.
     virtual void Finalize() = 0;
-    // Handles messages until Quit.
+    // Handles messages until Quit. The core calls it once a run, and never
+    // after Quit.
     virtual void Run() = 0;
+    // Ends every loop running now, wherever Quit is called from: Run, and
+    // each ShowMessageBox inside it or outside it (a dialog shown before Run)
+    // returns once the message being handled is done, innermost first, as
+    // if the user had dismissed the dialogs. The core calls it from
+    // Application->Terminate and shows no dialog after it; a backend whose
+    // window system keeps a quit request for later loops (Qt's exit does)
+    // must not let it reach the next Initialize.
     virtual void Quit() = 0;
-    // Handles the messages waiting now.
-    virtual void ProcessMessages() = 0;
-    // Runs `call` from the message loop, once the current message is done.
+    // Runs `call` from the message loop running then, the main one or a
+    // dialog's, once the current message is done.
     virtual void QueueCall(std::function<void()> call) = 0;
+
+    // The program's title, which the window system shows for the program as
+    // a whole (the taskbar's button on Windows).
+    virtual void SetApplicationTitle(const String &) {}
 
     virtual int ScreenPixelsPerInch() = 0;
     // The screen, and the part of it windows may use.
@@ -118,7 +140,8 @@ public:
     // that is positive.
     virtual TSize TextExtent(const TFont &font, const String &text, int wrapWidth) = 0;
 
-    // A modal message box; returns once it is dismissed.
+    // A modal message box with its own loop; returns once it is dismissed
+    // or Quit is called. Timers tick and queued calls run meanwhile.
     virtual void ShowMessageBox(const TMessageBox &box) = 0;
 
     virtual std::unique_ptr<TWSForm> CreateForm(TForm &form) = 0;

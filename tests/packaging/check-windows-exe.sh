@@ -21,7 +21,7 @@ echo "$headers" | grep -q '^Subsystem[[:space:]]*00000002' || bad "not a Windows
 # What the system itself provides, on every Windows the program runs on:
 # Uniscribe, input methods and accessibility among them.
 allowed="KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll COMDLG32.dll ole32.dll
-USP10.dll IMM32.dll OLEACC.dll"
+    OLEAUT32.dll USP10.dll OLEACC.dll IMM32.dll"
 dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
 [ -n "$dlls" ] || bad "no import table found"
 for dll in $dlls; do

@@ -7,6 +7,7 @@ stage go to SHOTS/NAME/.
 """
 
 import argparse
+import os
 import functools
 import sys
 
@@ -28,10 +29,8 @@ CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 # readers expect of a window, and either is accepted.
 FORM_ROLES = ("frame", "filler")
 
-# (fields filled before Suite, what the instruction box then says)
-INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
-                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
-LAST_FIELDS = (8, 9, 10, 11)
+INSTRUCTIONS = tables.instructions()
+LAST_FIELDS = tables.LAST_FIELDS
 
 # Typed with xdotool, so ASCII only (see NOTES).
 TYPED = {1: "7", 2: "3", 3: "Marie", 4: "Paul", 5: "Julie", 6: "Luc", 7: "Sophie",
@@ -39,11 +38,6 @@ TYPED = {1: "7", 2: "3", 3: "Marie", 4: "Paul", 5: "Julie", 6: "Luc", 7: "Sophie
 # Given through the accessibility interface, which carries any letter.
 SPOKEN = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
           8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
-
-
-def reveal(answers):
-    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
-    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
 
 
 # ------------------------------------------------------------------ helpers
@@ -211,7 +205,7 @@ def typical(s):
     type_answers(s, fields, LAST_FIELDS)
     s.screenshot("all-fields")
     s.click(*centre(suite))
-    for index, (caption, _, text) in enumerate(reveal(TYPED)):
+    for index, (caption, _, text) in enumerate(tables.reveal(TYPED)):
         how = DISMISSALS[index % len(DISMISSALS)]
         dialog = s.wait_mapped(caption)
         expect_centred(s, dialog, f"dialog {index + 1}")
@@ -278,7 +272,7 @@ def accessibility(s):
 
     give_answers(s, fields, LAST_FIELDS)
     press(suite)
-    for index, (caption, icon, text) in enumerate(reveal(SPOKEN)):
+    for index, (caption, icon, text) in enumerate(tables.reveal(SPOKEN)):
         window = s.wait_mapped(caption)
         alert = await_alert(s, index, caption, text)
         seen = ([label.name for label in descendants(alert, "label")],
@@ -438,6 +432,15 @@ def hints(s):
     """No close, minimise or maximise on either window; the test window no larger than designed."""
     window = start_to_test_window(s)
     check_motif(s, window, "the test window")
+    # The dock lists the window under the desktop entry whose StartupWMClass
+    # is the window's class.
+    entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                         "org.example.Verolune.desktop")
+    with open(entry, encoding="utf-8") as desktop:
+        startup = dict(line.rstrip("\n").split("=", 1) for line in desktop if "=" in line)["StartupWMClass"]
+    wm_class = s.xprop(window, "WM_CLASS")
+    expect(wm_class.endswith(f'"verolune", "{startup}"'), f"WM_CLASS with the class {startup!r} the desktop "
+           "entry names", wm_class)
     normal = s.xprop(window, "WM_NORMAL_HINTS")
     expect(f"program specified maximum size: {CLIENT_SIZE[0]} by {CLIENT_SIZE[1]}" in normal,
            f"WM_NORMAL_HINTS maximum {CLIENT_SIZE}", normal)
@@ -506,7 +509,7 @@ def caption_buttons(s):
     form, fields = test_window_parts(s)
     give_answers(s, fields, range(1, 12))
     s.click(*centre(named(form, "push button", "-V- Suite -V-")))
-    for index, (caption, _, _) in enumerate(reveal(SPOKEN)):
+    for index, (caption, _, _) in enumerate(tables.reveal(SPOKEN)):
         dialog = s.wait_mapped(caption)
         if index == 0:
             expect_centred(s, dialog, "the first reveal dialog")

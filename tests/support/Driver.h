@@ -21,7 +21,9 @@ using vcl::String;
 using vcl::TRect;
 using vcl::TSize;
 
-enum class Dismiss { Ok, Enter, Escape, CloseBox };
+// How a dialog is answered; Leave leaves it showing, for something else to
+// end.
+enum class Dismiss { Ok, Enter, Escape, CloseBox, Leave };
 
 struct SeenDialog {
     String caption;
@@ -49,14 +51,28 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-enum class Key { Return, KeypadEnter, Escape, Space, Tab, CtrlC };
+enum class Key {
+    Return, KeypadEnter, Escape, Space, Tab, ShiftTab, Backspace, Delete, Left, Right, Home, ShiftEnd,
+    CtrlShiftLeft, CtrlA, CtrlC, CtrlV, CtrlX, CtrlZ, CtrlShiftZ, CtrlBackspace, ShiftInsert, AltF4, Menu,
+};
+enum class Button { Left, Right, Middle };
 
 // A left click in the middle of the control, as the mouse gives it.
 void Click(vcl::TControl *control);
+// A click at `at`, in the control's own coordinates, through the window
+// system as the mouse gives it: a covered, hidden or blocked control gets
+// nothing.
+void ClickAt(vcl::TControl *control, vcl::TPoint at, Button button = Button::Left, bool twice = false);
 // A key pressed and released with the control focused.
 void PressKey(vcl::TControl *control, Key key);
+// A key pressed and released wherever the keyboard is.
+void PressKey(Key key);
 // Text typed into the control, any letter included.
 void TypeText(vcl::TControl *control, const String &text);
+// Text typed wherever the keyboard is.
+void TypeText(const String &text);
+// Text an input method commits wherever the keyboard is.
+void CommitText(const String &text);
 // Text put on the clipboard and pasted into the control with Ctrl+V.
 void Paste(vcl::TControl *control, const String &text);
 // Ctrl+C in the dialog that shows.
@@ -66,6 +82,9 @@ String ClipboardText();
 void CloseLikeWindowManager(vcl::TForm *form);
 // Asks the window system to activate the window, as a click on it does.
 void Activate(vcl::TForm *form);
+
+// Whether one of the program's dialogs shows.
+bool DialogShows();
 
 // Handles messages until `condition` holds or `ms` pass.
 bool WaitFor(const std::function<bool()> &condition, int ms = 15000);

@@ -253,9 +253,21 @@ class Session(xsession.Session):
     # ------------------------------------------------------ reading windows
 
     def windows(self):
-        """The program's top-level windows that show, top of the z-order first."""
+        """The program's top-level windows that show, top of the z-order
+        first; a window of no area shows nothing."""
         return [Window(w) for w in self.probe.ask("windows")["windows"] if w["visible"]
-                and w["pid"] != self.probe.pid]
+                and w["pid"] != self.probe.pid and w["rect"][0] < w["rect"][2] and w["rect"][1] < w["rect"][3]]
+
+    def taskbar(self):
+        """What a taskbar lists, as the window manager is told: the managed
+        windows (_NET_CLIENT_LIST) less those that skip it, by title."""
+        entries = []
+        for xid in self.window_list("_NET_CLIENT_LIST"):
+            if "_NET_WM_STATE_SKIP_TASKBAR" in self.xprop(xid, "_NET_WM_STATE"):
+                continue
+            name = self.xprop(xid, "_NET_WM_NAME")
+            entries.append(json.loads(name.split("=", 1)[1]) if "=" in name else name)
+        return entries
 
     def window(self, caption, timeout=20):
         """The one showing window titled `caption`, waited for."""

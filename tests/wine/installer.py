@@ -126,6 +126,19 @@ def uninstalling(s, folders):
             if any(p["path"].lower().startswith(f) for f in lowered)]
 
 
+def menu_files(s):
+    """What Wine's menu builder writes for shortcuts, where it writes it:
+    the user's desktop entries, menus, their folders and icons."""
+    home = s.env.get("HOME", os.path.expanduser("~"))
+    data = s.env.get("XDG_DATA_HOME", os.path.join(home, ".local", "share"))
+    config = s.env.get("XDG_CONFIG_HOME", os.path.join(home, ".config"))
+    found = set()
+    for folder in (os.path.join(data, "applications"), os.path.join(data, "desktop-directories"),
+                   os.path.join(data, "icons"), os.path.join(config, "menus")):
+        found |= {os.path.join(folder, p) for p in tree(folder)}
+    return found
+
+
 def check(s, installer, program, version):
     prefix = Prefix(s)
     local, temp = prefix.folder("LOCALAPPDATA"), prefix.folder("TEMP")
@@ -155,6 +168,7 @@ def check(s, installer, program, version):
     # And so does an uninstaller's copy an earlier run left, as a restart would.
     restart_deletions(prefix)
     files_before, registry_before = tree(prefix.drive), mentions(prefix.registry())
+    menus_before = menu_files(s)
 
     started = time.monotonic()
     run(s, "installer", [installer, "/S"])
@@ -228,6 +242,10 @@ def check(s, installer, program, version):
     expect(tree(prefix.drive) == files_before - set(later), "every file as before once that copy is deleted",
            sorted(tree(prefix.drive) ^ (files_before - set(later))))
     print(f"nothing left but the uninstaller's copy, {later}, which goes at the next start")
+    # Nor anything outside the prefix: Wine's menu builder writes desktop
+    # entries, menus and icons for a Start-menu shortcut into the home.
+    outside = sorted(menu_files(s) - menus_before)
+    expect(not outside, "no menu entry, menu or icon written into the home, outside the prefix", outside)
 
 
 def main():

@@ -22,6 +22,19 @@
  *   foreground           the foreground window, and its thread's focus
  *   icon HWND            which system icon an SS_ICON static shows, told
  *                        from its pixels on the screen
+ *   boxes HWND FACE PX TEXT
+ *                        how often the missing-glyph box of the font FACE,
+ *                        PX pixels high, shows in the window on the screen,
+ *                        and in TEXT drawn in that font alone with
+ *                        ExtTextOutW, which has no fallback
+ *   accessible HWND      what the window's accessible object (oleacc's
+ *                        AccessibleObjectFromWindow, OBJID_CLIENT) says:
+ *                        its name, role and value
+ *   events               the accessibility events (WinEvents) heard since
+ *                        the last time asked, each with its window and the
+ *                        value of its object then, from a hook set at start
+ *   automation           whether the system has UI Automation's
+ *                        notifications (uiautomationcore.dll)
  *   hold PID             keeps process PID open, so its exit code stays known
  *   exit PID MS          waits up to MS for PID (held) to end: its exit code
  *   version PATH         the file's version record (FILEVERSION)
@@ -38,6 +51,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <objbase.h>
+#include <oleacc.h>
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -324,7 +338,10 @@ static int Visible(Shown *shown, int room)
     List top = TopLevel();
     int count = 0;
     for (int i = 0; i < top.count && count < room; ++i) {
-        if (!IsWindowVisible(top.windows[i]))
+        RECT r;
+        /* A window of no area shows nothing: the program's own, whose only
+         * sign is its taskbar button. */
+        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) || IsRectEmpty(&r))
             continue;
         shown[count].hwnd = top.windows[i];
         GetWindowTextW(top.windows[i], shown[count].text, 256);
@@ -546,6 +563,240 @@ static void Icon(HWND hwnd)
     Say("\"icon\":\"%s\",\"differing\":%ld,\"size\":[%d,%d]}", best, bestDiffering, width, height);
 }
 
+/* ---------------------------------------------------------------- boxes */
+
+/* Each pixel as 0 for the background, 1 for the text's colour exactly, 2
+ * for anything else (the grey edges of smoothed glyphs, other drawing). */
+typedef struct {
+    int width, height;
+    unsigned char *ink;
+} Ink;
+
+static Ink InkOf(const COLORREF *pixels, int width, int height, COLORREF background, COLORREF text)
+{
+    Ink ink = {width, height, calloc((size_t)width * (size_t)height + 1, 1)};
+    for (long p = 0; p < (long)width * height; ++p) {
+        const COLORREF c = pixels[p] & 0xFFFFFF;
+        ink.ink[p] = c == (background & 0xFFFFFF) ? 0 : c == (text & 0xFFFFFF) ? 1 : 2;
+    }
+    return ink;
+}
+
+/* `text` drawn black on white in `font`, as GDI alone draws it. */
+static Ink Drawn(HDC screen, HFONT font, const wchar_t *text, int length)
+{
+    HDC dc = CreateCompatibleDC(screen);
+    SelectObject(dc, font);
+    SIZE size = {0};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    const int width = size.cx + 8, height = size.cy + 8;
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, width, height};
+    FillRect(dc, &all, GetStockObject(WHITE_BRUSH));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, 4, 4, 0, NULL, text, (UINT)length, NULL);
+    SelectObject(dc, old);
+    COLORREF *pixels = Pixels(dc, bitmap, width, height);
+    Ink ink = InkOf(pixels, width, height, RGB(255, 255, 255), RGB(0, 0, 0));
+    free(pixels);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return ink;
+}
+
+/* The pattern trimmed to its ink, with a one-pixel ring of background. */
+static Ink Trimmed(Ink ink)
+{
+    int left = ink.width, top = ink.height, right = -1, bottom = -1;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (ink.ink[y * ink.width + x]) {
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+                top = y < top ? y : top;
+                bottom = y > bottom ? y : bottom;
+            }
+    Ink trimmed = {right < left ? 0 : right - left + 3, bottom < top ? 0 : bottom - top + 3, NULL};
+    trimmed.ink = calloc((size_t)trimmed.width * (size_t)trimmed.height + 1, 1);
+    for (int y = 1; y + 1 < trimmed.height; ++y)
+        for (int x = 1; x + 1 < trimmed.width; ++x)
+            trimmed.ink[y * trimmed.width + x] = ink.ink[(y - 1 + top) * ink.width + x - 1 + left];
+    return trimmed;
+}
+
+/* How often `pattern`, its ring included, shows in `ink`, pixel for pixel. */
+static int Matches(Ink ink, Ink pattern)
+{
+    int found = 0;
+    for (int y = 0; y + pattern.height <= ink.height; ++y)
+        for (int x = 0; x + pattern.width <= ink.width; ++x) {
+            BOOL same = TRUE;
+            for (int py = 0; py < pattern.height && same; ++py)
+                same = !memcmp(ink.ink + (y + py) * ink.width + x, pattern.ink + py * pattern.width,
+                               (size_t)pattern.width);
+            found += same;
+        }
+    return found;
+}
+
+static void Boxes(HWND hwnd, const wchar_t *face, int pixels, const wchar_t *text)
+{
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) {
+        Fail("no window %lu", (unsigned long)(UINT_PTR)hwnd);
+        return;
+    }
+    HDC screen = GetDC(NULL);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    /* A character no Western font has: the font's missing-glyph box. */
+    Ink drawn = Drawn(screen, font, L"\x4E00", 1);
+    Ink box = Trimmed(drawn);
+    free(drawn.ink);
+    Ink reference = Drawn(screen, font, text, (int)wcslen(text));
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP shot = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, shot);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    COLORREF *seen = Pixels(dc, shot, width, height);
+    /* The window's own background shows in its corner. */
+    Ink shown = InkOf(seen, width, height, seen[0], GetSysColor(COLOR_WINDOWTEXT));
+    long inked = 0;
+    for (long p = 0; p < (long)width * height; ++p)
+        inked += shown.ink[p];
+    if (box.width < 4 || box.height < 4)
+        Fail("the font draws no box for a character it lacks");
+    else
+        Say("\"found\":%d,\"reference\":%d,\"box\":[%d,%d],\"ink\":%ld}", Matches(shown, box), Matches(reference, box),
+            box.width, box.height, inked);
+    free(seen);
+    free(shown.ink);
+    free(reference.ink);
+    free(box.ink);
+    DeleteObject(shot);
+    DeleteDC(dc);
+    DeleteObject(font);
+    ReleaseDC(NULL, screen);
+}
+
+/* -------------------------------------------------------- accessibility */
+
+static void SayBstr(BSTR text)
+{
+    if (text)
+        SayString(text, (int)SysStringLen(text));
+    else
+        Say("null");
+}
+
+static void Accessible(HWND hwnd)
+{
+    IAccessible *object = NULL;
+    HRESULT result = AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void **)&object);
+    if (FAILED(result) || !object) {
+        Fail("no accessible object for window %lu (0x%08lx)", (unsigned long)(UINT_PTR)hwnd, (unsigned long)result);
+        return;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = NULL, value = NULL;
+    VARIANT role;
+    VariantInit(&role);
+    IAccessible_get_accName(object, self, &name);
+    IAccessible_get_accValue(object, self, &value);
+    IAccessible_get_accRole(object, self, &role);
+    Say("\"name\":");
+    SayBstr(name);
+    Say(",\"value\":");
+    SayBstr(value);
+    Say(",\"role\":%ld}", role.vt == VT_I4 ? (long)role.lVal : -1L);
+    SysFreeString(name);
+    SysFreeString(value);
+    IAccessible_Release(object);
+}
+
+static CRITICAL_SECTION hearing;
+static Buffer heard;
+
+static void CALLBACK Heard(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG object, LONG child, DWORD thread,
+                           DWORD time)
+{
+    (void)hook;
+    (void)thread;
+    (void)time;
+    if (!hwnd || object != OBJID_CLIENT)
+        return;
+    /* The value as the event's listener reads it, then and there. */
+    wchar_t value[4096] = L"";
+    IAccessible *accessible = NULL;
+    VARIANT which;
+    VariantInit(&which);
+    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, (DWORD)object, (DWORD)child, &accessible, &which)) && accessible) {
+        BSTR got = NULL;
+        if (SUCCEEDED(IAccessible_get_accValue(accessible, which, &got)) && got) {
+            wcsncpy(value, got, 4095);
+            SysFreeString(got);
+        }
+        IAccessible_Release(accessible);
+    }
+    /* Built apart, then added whole. */
+    Buffer saved = out;
+    out.text = NULL;
+    out.length = out.capacity = 0;
+    Say("{\"event\":%lu,\"hwnd\":%lu,\"t\":%.3f,\"value\":", (unsigned long)event, (unsigned long)(UINT_PTR)hwnd, Now());
+    SayString(value, (int)wcslen(value));
+    Say("}");
+    EnterCriticalSection(&hearing);
+    if (heard.length + out.length + 2 > heard.capacity) {
+        heard.capacity = (heard.length + out.length + 2) * 2;
+        heard.text = realloc(heard.text, heard.capacity);
+    }
+    if (heard.length)
+        heard.text[heard.length++] = ',';
+    memcpy(heard.text + heard.length, out.text, out.length);
+    heard.length += out.length;
+    LeaveCriticalSection(&hearing);
+    free(out.text);
+    out = saved;
+}
+
+/* The hook's own thread, with the message loop out-of-context hooks need. */
+static DWORD WINAPI Listen(void *ready)
+{
+    CoInitialize(NULL);
+    SetWinEventHook(EVENT_OBJECT_NAMECHANGE, 0x8019 /* EVENT_OBJECT_LIVEREGIONCHANGED */, NULL, Heard, 0, 0,
+                    WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    SetEvent(ready);
+    MSG message;
+    while (GetMessageW(&message, NULL, 0, 0) > 0)
+        DispatchMessageW(&message);
+    return 0;
+}
+
+static void Events(void)
+{
+    EnterCriticalSection(&hearing);
+    Say("\"events\":[");
+    if (heard.length)
+        Put(heard.text, heard.length);
+    heard.length = 0;
+    LeaveCriticalSection(&hearing);
+    Say("]}");
+}
+
+static void Automation(void)
+{
+    HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
+    Say("\"library\":%s,\"notification\":%s,\"host\":%s}", automation ? "true" : "false",
+        automation && GetProcAddress(automation, "UiaRaiseNotificationEvent") ? "true" : "false",
+        automation && GetProcAddress(automation, "UiaHostProviderFromHwnd") ? "true" : "false");
+}
+
 /* ------------------------------------------------------------ processes */
 
 static struct {
@@ -732,6 +983,14 @@ static void Handle(wchar_t *line)
         ARGS(3) Follow(field[1], field[2], wcstod(field[3], NULL));
     } else if (!wcscmp(command, L"icon")) {
         ARGS(1) Icon(HwndOf(field[1]));
+    } else if (!wcscmp(command, L"boxes")) {
+        ARGS(4) Boxes(HwndOf(field[1]), field[2], _wtoi(field[3]), field[4]);
+    } else if (!wcscmp(command, L"accessible")) {
+        ARGS(1) Accessible(HwndOf(field[1]));
+    } else if (!wcscmp(command, L"events")) {
+        ARGS(0) Events();
+    } else if (!wcscmp(command, L"automation")) {
+        ARGS(0) Automation();
     } else if (!wcscmp(command, L"hold")) {
         ARGS(1) Hold(wcstoul(field[1], NULL, 10));
     } else if (!wcscmp(command, L"exit")) {
@@ -776,7 +1035,11 @@ static BOOL RunsBeside(const wchar_t *request)
 int main(void)
 {
     InitializeCriticalSection(&writing);
+    InitializeCriticalSection(&hearing);
     CoInitialize(NULL);
+    HANDLE listening = CreateEventW(NULL, TRUE, FALSE, NULL);
+    CloseHandle(CreateThread(NULL, 0, Listen, listening, 0, NULL));
+    WaitForSingleObject(listening, 10000);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     Buffer line = {0};
     char chunk[4096];

@@ -26,16 +26,23 @@ TEXTS = tables.texts()
 NOTICE = TEXTS["notice"]
 TEST_WINDOW = tables.CAPTIONS["Form1"]
 ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+PROGRAM_TITLE = "Verolune"
 ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 
-# (fields filled before Suite, what the instruction box then says)
-INSTRUCTIONS = [(filled, TEXTS[f"instruction.{key}"].fill())
-                for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
-LAST_FIELDS = (8, 9, 10, 11)
+INSTRUCTIONS = tables.instructions()
+LAST_FIELDS = tables.LAST_FIELDS
 # Typed through SendInput, which carries letters xdotool loses under Wine.
 TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+
+# Answers in scripts a Western font lacks, each in a field that a reveal
+# dialog quotes: joined and right to left, right to left, ideographs, and
+# emoji beyond 16 bits.
+SCRIPTS = {3: "مرحبا", 4: "שלום", 5: "你好", 6: "😀🎉"}
+# The message text's font (the layer's default) and the one whose
+# missing-glyph box the dialogs must not show.
+MESSAGE_FONT = ("MS Sans Serif", 11)
 
 # The scroll box's sunken edge: its controls are placed inside it.
 EDGE = 2
@@ -44,11 +51,6 @@ EDGE = 2
 BANNER = tables.box("Form2", "Label1")
 BANNER_STEP, BANNER_STEPS = 7, 20
 CIAO_AFTER = 1.0
-
-
-def reveal(answers):
-    """The fourteen dialogs after the last Suite: (caption, icon, text)."""
-    return [(t.caption, t.icon, t.fill(answers)) for t in (TEXTS[f"reveal.{i}"] for i in range(1, 15))]
 
 
 def farbfeld(path):
@@ -105,6 +107,12 @@ def expect_transition(events, gone, shown, what):
     expect(kinds == wanted, f"{what}: {' then '.join(f'{k} {t!r}' for k, t in wanted)}", kinds)
 
 
+def expect_one_taskbar_button(s, when):
+    """One taskbar button, titled as the program, whatever shows."""
+    entries = s.taskbar()
+    expect(entries == [PROGRAM_TITLE], f"one taskbar button, '{PROGRAM_TITLE}', {when}", entries)
+
+
 def dialog_parts(s, dialog):
     """A message box's text, icon name (or None) and OK button."""
     text = dialog.child("VeroluneMessageText", id=0xFFFF)["text"]
@@ -125,12 +133,17 @@ def start_to_test_window(s):
            f"{NOTICE.icon} icon", (text, icon))
     expect_centred(s, notice, "the start-up notice")
     expect_program_icon(s, notice, "the start-up notice")
+    expect_one_taskbar_button(s, "with the start-up notice")
     s.screenshot("notice", notice)
     events = s.watch("show", TEST_WINDOW, lambda: s.key(notice, "Return"))
     expect_transition(events, NOTICE.caption, TEST_WINDOW, "Return on the notice")
     window = s.window(TEST_WINDOW)
     s.frame_extents(window["xid"])  # framed, so placed
     return s.refresh(window)
+
+
+# The window class of the fields, the program's own editor.
+FIELD_CLASS = "VeroluneField"
 
 
 class TestWindow:
@@ -142,7 +155,7 @@ class TestWindow:
         left, top, _, _ = window.client
         box = tables.box("Form1", "ScrollBox1")
 
-        def at(control, kind, inside=None):
+        def at(control, kind="Edit", inside=None):
             b = tables.box("Form1", control)
             x, y = (left + box.left + EDGE + b.left, top + box.top + EDGE + b.top) if inside else (left + b.left,
                                                                                                   top + b.top)
@@ -151,10 +164,11 @@ class TestWindow:
                    [c["rect"] for c in window.children(kind)])
             return found[0]["hwnd"]
 
-        # The fields are the program's own editors; the instruction box is
-        # the system's edit control.
-        self.fields = {n: at(f"Edit{n}", "VeroluneField", inside=True) for n in tables.FIELDS}
-        self.instructions = at("Memo2", "Edit")
+        self.at = at
+        # The fields are the program's own editors; the text boxes are the
+        # system's edit controls.
+        self.fields = {n: at(f"Edit{n}", FIELD_CLASS, inside=True) for n in tables.FIELDS}
+        self.instructions = at("Memo2")
         self.suite = window.child("Button", "-V- Suite -V-")
         self.quitter = window.child("Button", "Quitter")
 
@@ -172,16 +186,16 @@ class TestWindow:
         return self.window["enabled"]
 
 
-def type_answers(s, form, numbers):
+def type_answers(s, form, numbers, answers=TYPED):
     """Clicks into each field and types its answer."""
     for number in numbers:
         field = form.fields[number]
         s.activate(form.window)
         s.click(form.window, form.rect(field))
         s.wait_for(f"field {number}. to take the focus", lambda: s.foreground()["focus"] == field, 10)
-        s.type_text(TYPED[number])
-        s.wait_for(f"field {number}. to hold the typed '{TYPED[number]}'",
-                   lambda: form.now().text(field) == TYPED[number], 10)
+        s.type_text(answers[number])
+        s.wait_for(f"field {number}. to hold the typed '{answers[number]}'",
+                   lambda: form.now().text(field) == answers[number], 10)
 
 
 def await_instruction(s, form, text, what):
@@ -269,6 +283,7 @@ def typical(s):
     expect(window.client[2:] == CLIENT_SIZE, f"a {CLIENT_SIZE} client area", window.client[2:])
     expect_centred(s, window, "the test window")
     expect_program_icon(s, window, "the test window")
+    expect_one_taskbar_button(s, "with the test window")
     s.screenshot("test-window", window)
 
     form = TestWindow(s, window)
@@ -280,7 +295,7 @@ def typical(s):
     type_answers(s, form, LAST_FIELDS)
     s.screenshot("all-fields", form.window)
 
-    dialogs = reveal(TYPED)
+    dialogs = tables.reveal(TYPED)
     events = s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
     expect_transition(events, None, dialogs[0][0], "Suite with every field filled")
     for index, (caption, icon, text) in enumerate(dialogs):
@@ -291,6 +306,8 @@ def typical(s):
                f"icon {icon}", (seen_text, seen_icon))
         expect_centred(s, dialog, f"dialog {index + 1}")
         expect(not form.now().enabled(), f"the test window disabled under dialog {index + 1}", "it is enabled")
+        if index == 0:
+            expect_one_taskbar_button(s, "with a reveal dialog over the test window")
         s.screenshot(f"reveal-{index + 1:02d}-{caption.lower()}", dialog)
         if index + 1 < len(dialogs):
             events = s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, how))
@@ -310,6 +327,7 @@ def typical(s):
     print(f"the banner seen at all {BANNER_STEPS + 1} places; Ciao! {after:.3f} s after the credits")
     s.screenshot("about-ciao", about)
     check_about_window(s, about, s.refresh(window))
+    expect_one_taskbar_button(s, "with the About window over the test window")
     expect(not form.now().enabled(), "the test window disabled under the About window", "it is enabled")
     s.click(about, about.child("Button", "Ciao!")["rect"])
     s.await_exit_zero("Ciao!")
@@ -350,6 +368,101 @@ def close_about(s, how):
     s.await_exit_zero(f"the About window was closed by {means}")
 
 
+def scripts(s):
+    """Answers in Arabic, Hebrew, Chinese and emoji show in the reveal
+    dialogs, shaped and in fonts that have them: no missing-glyph box is
+    drawn, where the message font alone draws one for each character."""
+    answers = {**TYPED, **SCRIPTS}
+    form = TestWindow(s, start_to_test_window(s))
+    type_answers(s, form, tables.FIELDS, answers)
+    s.screenshot("scripts-fields", form.window)
+    dialogs = tables.reveal(answers)
+    s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+    checked = []
+    for index, (caption, icon, text) in enumerate(dialogs):
+        dialog, seen_text, _, ok = dialog_parts(s, s.window(caption))
+        expect(seen_text == text, f"dialog {index + 1} to say {text!r}", seen_text)
+        quoted = [answer for answer in SCRIPTS.values() if answer in text]
+        if quoted:
+            body = dialog.child("VeroluneMessageText", id=0xFFFF)
+            boxes = s.probe.ask("boxes", body["hwnd"], *MESSAGE_FONT, text)
+            expect(boxes["reference"] > 0, f"the message font alone to draw boxes for {quoted}", boxes)
+            expect(boxes["found"] == 0, f"no missing-glyph box in dialog {index + 1}, which quotes {quoted}", boxes)
+            checked += quoted
+            s.screenshot(f"scripts-{index + 1:02d}", dialog)
+        if index + 1 < len(dialogs):
+            s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, "Return"))
+        else:
+            s.watch("hide", caption, lambda: dismiss(s, dialog, ok, "Return"))
+    expect(set(checked) == set(SCRIPTS.values()), "each answer quoted by a dialog", checked)
+    s.x.delete(form.window["xid"])
+    s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+
+
+# MSAA's roles (oleacc.h) and the event of a live region's change. Wine 8
+# has the system's object for edit controls but none for buttons, whose
+# object is the plain client one: there a button's role is "client".
+ROLE_CLIENT, ROLE_TEXT, ROLE_PUSHBUTTON = 10, 42, 43
+LIVE_REGION_CHANGED = 0x8019
+
+
+def accessibility(s):
+    """What a screen reader hears through the system's accessibility
+    interface (oleacc): each field named by its label, the two text boxes by
+    their role, the buttons by their captions; the controls in the layout's
+    z-order; and each new instruction announced as a live region's change,
+    once, with the text it then holds."""
+    form = TestWindow(s, start_to_test_window(s))
+    for number, field in form.fields.items():
+        seen = s.probe.ask("accessible", field)
+        expect((seen["name"], seen["role"]) == (f"{number}.", ROLE_TEXT), f"field {number}. named '{number}.', a "
+               f"text field", seen)
+    for control, name, roles in [(form.instructions, "Consignes", (ROLE_TEXT,)),
+                                 (form.at("Memo1"), "Présentation", (ROLE_TEXT,)),
+                                 (form.suite["hwnd"], "-V- Suite -V-", (ROLE_PUSHBUTTON, ROLE_CLIENT)),
+                                 (form.quitter["hwnd"], "Quitter", (ROLE_PUSHBUTTON, ROLE_CLIENT))]:
+        seen = s.probe.ask("accessible", control)
+        expect(seen["name"] == name and seen["role"] in roles, f"'{name}' named so, role {roles[0]}", seen)
+
+    # Siblings top of the z-order first, as the layout lists them: the
+    # order the window system's arrow keys and screen readers walk.
+    children = form.window["children"]
+    top = [c["hwnd"] for c in children if c["parent"] == form.window["hwnd"]]
+    wanted = [form.at("Memo1"), next(c["hwnd"] for c in children if c["class"] == "VeroluneBox"),
+              form.suite["hwnd"], form.instructions, form.quitter["hwnd"]]
+    expect(top == wanted, "the test window's controls in the layout's z-order", top)
+    box = wanted[1]
+    inside = [c["hwnd"] for c in children if c["parent"] == box and c["class"] == FIELD_CLASS]
+    expect(inside == [form.fields[n] for n in tables.FIELDS], "the fields in number order in the z-order", inside)
+
+    automation = s.probe.ask("automation")
+    print(f"UI Automation under this Wine: {automation}")
+    s.probe.ask("events")  # what came before
+    for filled, text in INSTRUCTIONS[1:]:
+        type_answers(s, form, filled)
+        s.click(form.window, form.suite["rect"])
+        await_instruction(s, form, text, f"'{text[:30]}…'")
+
+        def heard():
+            events = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
+            heard.events += events
+            return heard.events
+        heard.events = []
+        s.wait_for(f"the instruction '{text[:30]}…' announced", heard, 10)
+        time.sleep(0.3)
+        heard()
+        said = [(e["hwnd"], lines(e["value"])) for e in heard.events]
+        expect(said == [(form.instructions, text)], f"one announcement from the instruction box, with "
+               f"'{text[:30]}…'", said)
+    # Suite with nothing new to say is not heard again.
+    s.click(form.window, form.suite["rect"])
+    time.sleep(0.5)
+    again = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
+    expect(not again, "no announcement when the instruction stays as it was", again)
+    s.x.delete(form.window["xid"])
+    s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -368,6 +481,8 @@ SCENARIOS = {
     "typical": typical,
     "close-main": close_main,
     **{f"close-about-{how}": functools.partial(close_about, how=how) for how in ABOUT_CLOSINGS},
+    "scripts": scripts,
+    "accessibility": accessibility,
     "killed": killed,
 }
 

@@ -1,5 +1,6 @@
 #include "QtControls.h"
-#include "QtHandles.h"
+
+#include "vcl/FontFace.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -60,18 +61,6 @@ void SetWindowColor(QWidget *widget, TColor color)
 TQtWidget::~TQtWidget()
 {
     delete widget.data();
-}
-
-QWidget *ExistingWidgetOf(const TControl *control)
-{
-    auto *qt = control ? dynamic_cast<TQtWidget *>(control->Handle()) : nullptr;
-    return qt ? qt->Widget() : nullptr;
-}
-
-QWidget *WidgetOf(TControl *control)
-{
-    control->HandleNeeded();
-    return ExistingWidgetOf(control);
 }
 
 } // namespace vcl::qt

@@ -6,6 +6,8 @@
 
 #include "vcl/Controls.h"
 
+#include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +23,13 @@ public:
 protected:
     QPointer<QWidget> widget;
 };
+
+// System colours follow the desktop's palette.
+QColor ToQColor(TColor color);
+
+// The font as Qt draws it, in the face that stands in where the named one is
+// missing. Heights are already in screen pixels.
+QFont ToQFont(const TFont &font);
 
 // Gives `widget` the font, and its text the font's colour.
 void ApplyFont(QWidget *widget, const TFont &font);
@@ -42,8 +51,6 @@ public:
         if (!control.ParentFont())
             ApplyFont(widget, font);
     }
-    void SetFocus() override { widget->setFocus(); }
-    bool Focused() const override { return widget->hasFocus(); }
 
 protected:
     TQtHandle(TControl &control, QWidget *made) : control(control) { widget = made; }

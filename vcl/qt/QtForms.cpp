@@ -2,7 +2,6 @@
 
 #include "QtWindowFrame.h"
 
-#include "vcl/Application.h"
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
@@ -127,12 +126,11 @@ QIcon EmbeddedIcon(const String &name)
 
 void UseProgramIcon()
 {
-    // The main window's icon is the program's, which its dialogs and other
-    // windows show too, the start-up notice included, shown before any window
-    // is made.
-    if (!QGuiApplication::windowIcon().isNull() || !Application->MainForm() || Application->MainForm()->Icon().IsEmpty())
+    // Every window and dialog shows the program's icon unless it has one of
+    // its own, the start-up notice too, shown before any window is made.
+    if (!QGuiApplication::windowIcon().isNull() || !Program.Icon)
         return;
-    QGuiApplication::setWindowIcon(EmbeddedIcon(Application->MainForm()->Icon()));
+    QGuiApplication::setWindowIcon(EmbeddedIcon(Program.Icon));
 }
 
 TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
@@ -143,10 +141,9 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     widget->setAutoFillBackground(true);
     ApplyWindowFlags();
     SetCaption(form.GetCaption());
-    if (!form.Icon().IsEmpty()) {
+    UseProgramIcon();
+    if (!form.Icon().IsEmpty())
         widget->setWindowIcon(EmbeddedIcon(form.Icon()));
-        UseProgramIcon();
-    }
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
@@ -191,13 +188,10 @@ void TQtForm::ApplyWindowFlags()
 
 void TQtForm::ApplyConstraints()
 {
-    // Limits are for the outer window; the client gets what a standard
-    // sizeable frame leaves of them.
-    const TSize max = form.MaxSize(), min = form.MinSize();
-    widget->setMaximumSize(max.Width ? std::max(0, max.Width - TForm::FrameWidth) : QWIDGETSIZE_MAX,
-                           max.Height ? std::max(0, max.Height - TForm::FrameHeight) : QWIDGETSIZE_MAX);
-    widget->setMinimumSize(min.Width ? std::max(0, min.Width - TForm::FrameWidth) : 0,
-                           min.Height ? std::max(0, min.Height - TForm::FrameHeight) : 0);
+    // The client's limits; the window manager's frame goes round them.
+    const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+    widget->setMaximumSize(max.Width ? max.Width : QWIDGETSIZE_MAX, max.Height ? max.Height : QWIDGETSIZE_MAX);
+    widget->setMinimumSize(min.Width, min.Height);
 }
 
 void TQtForm::PlaceOnFirstShow()
@@ -224,11 +218,6 @@ void TQtForm::ShowWindow()
 void TQtForm::HideWindow()
 {
     widget->hide();
-}
-
-void TQtForm::Minimize()
-{
-    widget->showMinimized();
 }
 
 void TQtForm::Activate()

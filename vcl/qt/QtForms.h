@@ -9,7 +9,7 @@ namespace vcl::qt {
 
 class FormWidget;
 
-// Makes the main window's icon the program's, once the main window exists.
+// Gives the program's icon to every window that has none of its own.
 void UseProgramIcon();
 
 class TQtForm : public TQtHandle<TWSForm> {
@@ -22,7 +22,6 @@ public:
     void SetCaption(const String &caption) override;
     void ShowWindow() override;
     void HideWindow() override;
-    void Minimize() override;
     void Activate() override;
     void Close() override;
     void SetTabOrder(const std::vector<TWSControl *> &controls) override;

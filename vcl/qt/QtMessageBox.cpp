@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -24,6 +23,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -99,18 +99,6 @@ QPixmap DrawIcon(TMessageIcon icon, int size)
         p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
         p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
         break;
-    case TMessageIcon::Question: {
-        disc(Qt::white);
-        QPainterPath hook;
-        hook.moveTo(11.6, 12.2);
-        hook.arcTo(QRectF(11.6, 6.6, 9.2, 9.2), 180, -250);
-        hook.cubicTo(QPointF(17.5, 17), QPointF(16, 17.5), QPointF(16, 20.2));
-        p.setPen(QPen(blue, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(hook);
-        dot({16, 24.8}, 2, blue);
-        break;
-    }
     case TMessageIcon::None:
         return {};
     }
@@ -169,7 +157,7 @@ public:
         font.Height = font.ScaledHeight(metrics.PixelsPerInch);
         setFont(ToQFont(font));
 
-        auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen));
+        auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));
         // The text once, shared by what screen readers are told.
         const QString &text = body->Text();
         setAccessibleDescription(text);
@@ -245,6 +233,9 @@ QAccessibleInterface *MessageAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+// The message boxes showing now, the innermost last.
+std::vector<QDialog *> showing;
+
 } // namespace
 
 void ShowQtMessageBox(const TMessageBox &box)
@@ -253,7 +244,17 @@ void ShowQtMessageBox(const TMessageBox &box)
     Q_UNUSED(accessible);
     UseProgramIcon();
     MessageDialog dialog(box);
+    showing.push_back(&dialog);
+    struct Leave {
+        ~Leave() { showing.pop_back(); }
+    } leave;
     dialog.exec();
+}
+
+void EndQtMessageBoxes()
+{
+    for (auto at = showing.rbegin(); at != showing.rend(); ++at)
+        (*at)->done(0);
 }
 
 } // namespace vcl::qt

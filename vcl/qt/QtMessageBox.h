@@ -6,5 +6,7 @@
 namespace vcl::qt {
 
 void ShowQtMessageBox(const TMessageBox &box);
+// Ends the loop of every message box showing now, innermost first.
+void EndQtMessageBoxes();
 
 } // namespace vcl::qt

@@ -94,13 +94,7 @@ protected:
 // A memo's lines as its widget shows them.
 QString Joined(const std::vector<String> &lines)
 {
-    QString joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            joined += QLatin1Char('\n');
-        joined += ToQString(lines[i]);
-    }
-    return joined;
+    return ToQString(JoinLines(lines));
 }
 
 class ScrollAreaWidget : public QScrollArea {

@@ -1,10 +1,8 @@
-// Text and colours between the layer and Qt.
+// Text between the layer and Qt.
 #pragma once
 
-#include "vcl/Graphics.h"
+#include "vcl/System.h"
 
-#include <QColor>
-#include <QFont>
 #include <QString>
 
 namespace vcl::qt {
@@ -20,12 +18,5 @@ inline String FromQString(const QString &text)
 {
     return String(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()));
 }
-
-// System colours follow the desktop's palette.
-QColor ToQColor(TColor color);
-
-// The font as Qt draws it, in the face that stands in where the named one is
-// missing. Heights are already in screen pixels.
-QFont ToQFont(const TFont &font);
 
 } // namespace vcl::qt

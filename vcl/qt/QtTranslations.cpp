@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 namespace vcl::qt {
@@ -29,7 +30,9 @@ QString ToolkitTranslation(const QLocale &locale, const QString &directory)
 
 void LoadToolkitTranslation()
 {
-    static QTranslator *translator = nullptr;
+    // The application object owns it: a later run's application loads it
+    // again.
+    static QPointer<QTranslator> translator;
     if (translator)
         return;
     const QString file = ToolkitTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));

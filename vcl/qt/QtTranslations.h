@@ -12,7 +12,7 @@ namespace vcl::qt {
 // when there is none at all.
 QString ToolkitTranslation(const QLocale &locale, const QString &directory);
 
-// Loads it for the system's locale, once.
+// Loads it for the system's locale, once for each application object.
 void LoadToolkitTranslation();
 
 } // namespace vcl::qt

@@ -154,7 +154,9 @@ void TQtWidgetSet::Initialize()
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        toolkitHandler = qInstallMessageHandler(ReportToolkitMessage);
+        // Once: installed again, it would pass messages on to itself.
+        static const bool handling = (toolkitHandler = qInstallMessageHandler(ReportToolkitMessage), true);
+        Q_UNUSED(handling);
         static int argc = 1;
         static char name[64];
         std::snprintf(name, sizeof name, "%s", Program.Name);
@@ -169,7 +171,11 @@ void TQtWidgetSet::Initialize()
         busWarmUp.Start();
     }
     LoadToolkitTranslation();
+    // The windows' class (WM_CLASS) is this name, which the desktop entry's
+    // StartupWMClass matches; on Wayland the entry is named outright.
     QCoreApplication::setApplicationName(QString::fromUtf8(Program.DisplayName));
+    if (Program.DesktopEntry)
+        QGuiApplication::setDesktopFileName(QString::fromUtf8(Program.DesktopEntry));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(Program.Version));
     // The program ends through Terminate, not when its windows are hidden.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -192,15 +198,12 @@ void TQtWidgetSet::Run()
 
 void TQtWidgetSet::Quit()
 {
-    // Outside the main loop Qt would keep the request and end every modal
-    // loop started afterwards at once.
+    EndQtMessageBoxes();
+    // Qt's exit ends every loop, but outside the main loop it would keep the
+    // request and end the loops of a later run at once too; the main loop
+    // forgets it as it returns.
     if (running)
         QCoreApplication::exit(0);
-}
-
-void TQtWidgetSet::ProcessMessages()
-{
-    QCoreApplication::processEvents();
 }
 
 void TQtWidgetSet::QueueCall(std::function<void()> call)

@@ -18,7 +18,6 @@ public:
     void Finalize() override;
     void Run() override;
     void Quit() override;
-    void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
 
     int ScreenPixelsPerInch() override;

@@ -2,9 +2,13 @@
 
 #include "Win32WidgetSet.h"
 
+#include "vcl/Cache.h"
+#include "vcl/FontFace.h"
+
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <type_traits>
 
 namespace vcl::win32 {
 
@@ -31,6 +35,14 @@ void TWin32Window::Create(DWORD exStyle, const wchar_t *className, const String 
     if (!hwnd)
         throw Exception("the window system refused a window (error " + IntToStr(long(GetLastError())) + ")");
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void TWin32Window::SetLabelName(const String &name)
+{
+    const String before = AccessibleName();
+    labelName = name;
+    if (hwnd && AccessibleName() != before)
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd, OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT TWin32Window::Message(UINT message, WPARAM wParam, LPARAM lParam)
@@ -77,28 +89,20 @@ COLORREF ToColorRef(TColor color)
 HBRUSH BrushOf(COLORREF color)
 {
     static std::map<COLORREF, HBRUSH> brushes;
-    auto found = brushes.find(color);
-    if (found != brushes.end())
-        return found->second;
-    return brushes.emplace(color, CreateSolidBrush(color)).first->second;
+    return FindOrInsert(brushes, color, [color] { return CreateSolidBrush(color); });
 }
 
-HFONT FontOf(const TFont &font)
+namespace {
+
+HFONT MakeFont(const String &face, const TFont &font)
 {
-    const String face = FontFace(font.Name);
-    const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
-                                     font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
-    static std::map<decltype(key), HFONT> fonts;
-    auto found = fonts.find(key);
-    if (found != fonts.end())
-        return found->second;
     LOGFONTW wanted{};
     // Negative: the em height, which is what the layouts give.
     wanted.lfHeight = -font.Height;
     wanted.lfWeight = font.Bold() ? FW_BOLD : FW_NORMAL;
-    wanted.lfItalic = std::get<3>(key);
-    wanted.lfUnderline = std::get<4>(key);
-    wanted.lfStrikeOut = std::get<5>(key);
+    wanted.lfItalic = font.Style.count(fsItalic) != 0;
+    wanted.lfUnderline = font.Style.count(fsUnderline) != 0;
+    wanted.lfStrikeOut = font.Style.count(fsStrikeOut) != 0;
     wanted.lfCharSet = DEFAULT_CHARSET;
     wanted.lfOutPrecision = OUT_DEFAULT_PRECIS;
     wanted.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -107,9 +111,18 @@ HFONT FontOf(const TFont &font)
     const int length = std::min(face.Length(), LF_FACESIZE - 1);
     std::copy_n(Wide(face), length, wanted.lfFaceName);
     HFONT made = CreateFontIndirectW(&wanted);
-    if (!made)
-        made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    return fonts.emplace(key, made).first->second;
+    return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+} // namespace
+
+HFONT FontOf(const TFont &font)
+{
+    const String face = FontFace(font.Name);
+    const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
+                                     font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
+    static std::map<std::remove_const_t<decltype(key)>, HFONT> fonts;
+    return FindOrInsert(fonts, key, [&] { return MakeFont(face, font); });
 }
 
 namespace {
@@ -153,6 +166,28 @@ int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page)
         break;
     }
     return std::clamp(position, info.nMin, std::max(info.nMin, info.nMax - int(info.nPage) + 1));
+}
+
+void RaiseOverOverlapped(HWND child)
+{
+    RECT own{};
+    GetWindowRect(child, &own);
+    for (HWND sibling = GetWindow(child, GW_HWNDFIRST); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        if (sibling == child)
+            return;
+        RECT other{}, both{};
+        GetWindowRect(sibling, &other);
+        if (IntersectRect(&both, &own, &other)) {
+            HWND above = GetWindow(sibling, GW_HWNDPREV);
+            SetWindowPos(child, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
+
+bool HeldByDialog(HWND hwnd)
+{
+    return Win32WidgetSet().HeldByDialog(hwnd);
 }
 
 int NextControlId()

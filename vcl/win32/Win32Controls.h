@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Win32.h"
+#include "Win32Accessible.h"
 
 #include "vcl/Controls.h"
 
@@ -34,6 +35,19 @@ public:
     // The messages of the backend's own window classes.
     virtual LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // What a screen reader calls the window: its control's own name, else
+    // the caption of the label that names it; empty leaves the system's.
+    String AccessibleName() const { return ownName.IsEmpty() ? labelName : ownName; }
+    // From the label that names the window (its FocusControl).
+    void SetLabelName(const String &name);
+    // Whether the program wants the window to take input.
+    virtual bool WantsEnabled() const { return true; }
+    // For a window of the backend's own class that stands for a system
+    // control, what screen readers are told of it: its role (0 leaves the
+    // system's object's) and its value.
+    virtual long AccessibleRole() const { return 0; }
+    virtual String AccessibleValue() const { return {}; }
+
     static TWin32Window *Of(HWND hwnd);
 
     // The window procedure of every class the backend registers.
@@ -45,6 +59,8 @@ protected:
                 HWND parent, int id);
 
     HWND hwnd = nullptr;
+    String ownName;
+    String labelName;
 };
 
 // COLORREF of a layer colour; system colours follow the desktop's.
@@ -62,12 +78,18 @@ HICON ProgramIcon();
 int ScrollPosition(const SCROLLINFO &info, WORD request, int line, int page);
 // An identifier for a child window, never IDOK or IDCANCEL.
 int NextControlId();
+// Puts a new child just above the topmost earlier sibling it overlaps.
+void RaiseOverOverlapped(HWND child);
+// Whether a modal dialog holds the window off (see TWin32WidgetSet).
+bool HeldByDialog(HWND hwnd);
 
 template <class Interface> class TWin32Handle : public Interface, public TWin32Window {
 public:
     void SetBounds(const TRect &b) override { MoveWindow(hwnd, b.Left, b.Top, b.Width, b.Height, TRUE); }
     void SetVisible(bool visible) override { ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE); }
-    void SetEnabled(bool enabled) override { EnableWindow(hwnd, enabled); }
+    // While a dialog holds the window off, it is turned on once released.
+    void SetEnabled(bool enabled) override { EnableWindow(hwnd, enabled && !HeldByDialog(hwnd)); }
+    bool WantsEnabled() const override { return control.GetEnabled(); }
     void SetColor(TColor value) override
     {
         color = ToColorRef(value);
@@ -79,8 +101,6 @@ public:
         SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(font)), TRUE);
         InvalidateRect(hwnd, nullptr, TRUE);
     }
-    void SetFocus() override { ::SetFocus(hwnd); }
-    bool Focused() const override { return GetFocus() == hwnd; }
     COLORREF Background() const override { return color; }
 
 protected:
@@ -97,11 +117,17 @@ protected:
             style |= WS_DISABLED;
         if (control.TabStop())
             style |= WS_TABSTOP;
+        // Each new control goes below those made before it: the z-order is
+        // the layout's order, as a dialog template's is, which is the order
+        // the window system's arrow keys and screen readers walk (the
+        // system names a field after the text just above it in that
+        // order). Only where it overlaps earlier ones does it go above
+        // them, as the layouts stack controls.
         Create(exStyle, className, text, style, control.BoundsRect(), dynamic_cast<TWin32Window &>(parent).Client(),
                NextControlId());
-        // Later controls stand above earlier ones, as the layouts stack them;
-        // the window system would put each new one underneath.
-        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RaiseOverOverlapped(hwnd);
+        ownName = control.AccessibleName();
+        NameForScreenReaders(hwnd);
         color = ToColorRef(control.GetColor());
         textColor = ToColorRef(control.Font().Color);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(control.Font())), FALSE);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace vcl::win32 {
 
@@ -34,42 +35,6 @@ void RegisterFieldClass()
 std::u16string_view View(const wchar_t *text, std::size_t length)
 {
     return {reinterpret_cast<const char16_t *>(text), length};
-}
-
-String ClipboardText(HWND owner)
-{
-    String text;
-    if (!OpenClipboard(owner))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
-            const SIZE_T bytes = GlobalSize(data);
-            std::size_t length = 0;
-            while (length * sizeof(wchar_t) < bytes && units[length])
-                ++length;
-            text = FromWide(units, length);
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
-void SetClipboardText(HWND owner, std::u16string_view text)
-{
-    if (!OpenClipboard(owner))
-        return;
-    EmptyClipboard();
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        auto *units = static_cast<wchar_t *>(GlobalLock(memory));
-        std::memcpy(units, text.data(), text.size() * sizeof(wchar_t));
-        units[text.size()] = 0;
-        GlobalUnlock(memory);
-        if (!SetClipboardData(CF_UNICODETEXT, memory))
-            GlobalFree(memory);
-    }
-    CloseClipboard();
 }
 
 bool Down(int key)
@@ -109,6 +74,11 @@ void TWin32Edit::SetText(const String &)
     // edit control shows a text set.
     editor.MoveCursor(0);
     hscroll = 0;
+}
+
+long TWin32Edit::AccessibleRole() const
+{
+    return ROLE_SYSTEM_TEXT;
 }
 
 RECT TWin32Edit::TextRect() const
@@ -271,7 +241,7 @@ void TWin32Edit::CursorMoved()
 void TWin32Edit::Copy()
 {
     if (editor.HasSelection())
-        SetClipboardText(hwnd, editor.SelectedText());
+        SetClipboardText(hwnd, String(editor.SelectedText()));
 }
 
 void TWin32Edit::Paste()
@@ -675,18 +645,6 @@ LRESULT TWin32Edit::Message(UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             *reinterpret_cast<RECT *>(lParam) = TextRect();
         return 0;
-    case WM_GETOBJECT:
-        // Screen readers read the field as they read the edit control.
-        if (LONG(lParam) == LONG(OBJID_CLIENT)) {
-            IAccessible *accessible = nullptr;
-            if (SUCCEEDED(CreateStdAccessibleProxyW(hwnd, L"Edit", OBJID_CLIENT, IID_IAccessible,
-                                                    reinterpret_cast<void **>(&accessible)))) {
-                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible);
-                accessible->Release();
-                return result;
-            }
-        }
-        break;
     default:
         break;
     }

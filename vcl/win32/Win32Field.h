@@ -25,6 +25,10 @@ public:
     ~TWin32Edit() override;
     void SetText(const String &text) override;
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Screen readers read it as an editable text, as they read the edit
+    // control, whose messages it answers too.
+    long AccessibleRole() const override;
+    String AccessibleValue() const override { return editor.Text(); }
 
 private:
     RECT TextRect() const;

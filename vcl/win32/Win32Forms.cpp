@@ -2,58 +2,77 @@
 
 #include "Win32WidgetSet.h"
 
+#include "vcl/Cache.h"
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace vcl::win32 {
 
 namespace {
 
+// The AND mask of an icon: a bit a pixel, rows of whole 16-bit words, set
+// where the picture is transparent. Drawing that ignores the alpha channel
+// (monochrome, the window manager's own conversions) uses it.
+std::vector<BYTE> TransparencyMask(const TImage &image)
+{
+    const int stride = (image.Width + 15) / 16 * 2;
+    std::vector<BYTE> mask(std::size_t(stride) * std::size_t(image.Height), 0);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if ((image.Pixels[std::size_t(y) * std::size_t(image.Width) + std::size_t(x)] >> 24) < 0x80)
+                mask[std::size_t(y) * std::size_t(stride) + std::size_t(x / 8)] |= BYTE(0x80 >> (x % 8));
+    return mask;
+}
+
+HICON MakeIcon(const String &name)
+{
+    const TEmbeddedFile *file = FindEmbeddedFile(name.ToUtf8());
+    TImage image;
+    if (!file || !DecodeFarbfeld(file->Bytes(), image))
+        return nullptr;
+    BITMAPV5HEADER header{};
+    header.bV5Size = sizeof header;
+    header.bV5Width = image.Width;
+    header.bV5Height = -image.Height; // top row first
+    header.bV5Planes = 1;
+    header.bV5BitCount = 32;
+    header.bV5Compression = BI_BITFIELDS;
+    header.bV5RedMask = 0x00FF0000;
+    header.bV5GreenMask = 0x0000FF00;
+    header.bV5BlueMask = 0x000000FF;
+    header.bV5AlphaMask = 0xFF000000;
+    void *bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP color =
+        CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    HICON icon = nullptr;
+    if (color && bits) {
+        // 0xAARRGGBB is how a 32-bit DIB holds its pixels.
+        std::copy(image.Pixels.begin(), image.Pixels.end(), static_cast<std::uint32_t *>(bits));
+        const std::vector<BYTE> maskBits = TransparencyMask(image);
+        HBITMAP mask = CreateBitmap(image.Width, image.Height, 1, 1, maskBits.data());
+        ICONINFO info{};
+        info.fIcon = TRUE;
+        info.hbmColor = color;
+        info.hbmMask = mask;
+        icon = CreateIconIndirect(&info);
+        DeleteObject(mask);
+    }
+    if (color)
+        DeleteObject(color);
+    return icon;
+}
+
 // The embedded picture as an icon, made once.
 HICON EmbeddedIcon(const String &name)
 {
     static std::map<String, HICON> icons;
-    auto known = icons.find(name);
-    if (known != icons.end())
-        return known->second;
-    HICON icon = nullptr;
-    const TEmbeddedFile *file = FindEmbeddedFile(name.ToUtf8());
-    TImage image;
-    if (file && DecodeFarbfeld(file->Bytes(), image)) {
-        BITMAPV5HEADER header{};
-        header.bV5Size = sizeof header;
-        header.bV5Width = image.Width;
-        header.bV5Height = -image.Height; // top row first
-        header.bV5Planes = 1;
-        header.bV5BitCount = 32;
-        header.bV5Compression = BI_BITFIELDS;
-        header.bV5RedMask = 0x00FF0000;
-        header.bV5GreenMask = 0x0000FF00;
-        header.bV5BlueMask = 0x000000FF;
-        header.bV5AlphaMask = 0xFF000000;
-        void *bits = nullptr;
-        HDC screen = GetDC(nullptr);
-        HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS, &bits,
-                                         nullptr, 0);
-        ReleaseDC(nullptr, screen);
-        if (color && bits) {
-            // 0xAARRGGBB is how a 32-bit DIB holds its pixels.
-            std::copy(image.Pixels.begin(), image.Pixels.end(), static_cast<std::uint32_t *>(bits));
-            HBITMAP mask = CreateBitmap(image.Width, image.Height, 1, 1, nullptr);
-            ICONINFO info{};
-            info.fIcon = TRUE;
-            info.hbmColor = color;
-            info.hbmMask = mask;
-            icon = CreateIconIndirect(&info);
-            DeleteObject(mask);
-        }
-        if (color)
-            DeleteObject(color);
-    }
-    return icons.emplace(name, icon).first->second;
+    return FindOrInsert(icons, name, [&] { return MakeIcon(name); });
 }
 
 } // namespace
@@ -130,7 +149,9 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
         exStyle |= WS_EX_TOPMOST;
     const TRect &b = form.BoundsRect();
     const SIZE outer = OuterSize(b.Width, b.Height);
-    Create(exStyle, FormClass, form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)}, nullptr, 0);
+    // Owned by the program's window, whose taskbar button stands for all.
+    Create(exStyle, ClassName(TWindowClass::Form), form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)},
+           Win32WidgetSet().ApplicationWindow(), 0);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
     // Without an icon of its own a form shows its class's, the program's.
@@ -153,12 +174,6 @@ void TWin32Form::SetBounds(const TRect &bounds)
     // shown, and its client size.
     const SIZE outer = OuterSize(bounds.Width, bounds.Height);
     SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TWin32Form::SetVisible(bool visible)
-{
-    if (!visible)
-        ::ShowWindow(hwnd, SW_HIDE);
 }
 
 void TWin32Form::SetCaption(const String &caption)
@@ -185,6 +200,7 @@ void TWin32Form::PlaceOnFirstShow()
 
 void TWin32Form::ShowWindow()
 {
+    Win32WidgetSet().ShowApplicationWindow();
     PlaceOnFirstShow();
     ::ShowWindow(hwnd, SW_SHOW);
 }
@@ -192,11 +208,6 @@ void TWin32Form::ShowWindow()
 void TWin32Form::HideWindow()
 {
     ::ShowWindow(hwnd, SW_HIDE);
-}
-
-void TWin32Form::Minimize()
-{
-    ::ShowWindow(hwnd, SW_MINIMIZE);
 }
 
 void TWin32Form::Activate()
@@ -284,19 +295,18 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             ::ShowWindow(hwnd, SW_HIDE);
         return 0;
     case WM_GETMINMAXINFO: {
-        // The limits are for the whole window with a standard frame; this
-        // window's own frame replaces that, so the client keeps its limits.
+        // The limits are the client's; this window's own frame goes round them.
         auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
         const SIZE frame = OuterSize(0, 0);
-        const TSize max = form.MaxSize(), min = form.MinSize();
+        const TSize max = form.MaxClientSize(), min = form.MinClientSize();
         if (max.Width)
-            info->ptMaxTrackSize.x = std::max(0, max.Width - TForm::FrameWidth) + frame.cx;
+            info->ptMaxTrackSize.x = max.Width + frame.cx;
         if (max.Height)
-            info->ptMaxTrackSize.y = std::max(0, max.Height - TForm::FrameHeight) + frame.cy;
+            info->ptMaxTrackSize.y = max.Height + frame.cy;
         if (min.Width)
-            info->ptMinTrackSize.x = std::max(0, min.Width - TForm::FrameWidth) + frame.cx;
+            info->ptMinTrackSize.x = min.Width + frame.cx;
         if (min.Height)
-            info->ptMinTrackSize.y = std::max(0, min.Height - TForm::FrameHeight) + frame.cy;
+            info->ptMinTrackSize.y = min.Height + frame.cy;
         return 0;
     }
     case WM_SIZE:
@@ -307,6 +317,16 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             form.BoundsChanged(bounds);
         }
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another density (the manifest makes the
+        // program aware of each monitor's): laid out again as loading would,
+        // where the window system suggests.
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        form.DensityChanged(HIWORD(wParam));
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_ACTIVATE:
         // The focus leaves with the window and comes back where it was, as
         // in the platform's dialogs.
@@ -314,10 +334,20 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             HWND focus = GetFocus();
             if (focus && IsChild(hwnd, focus))
                 lastFocus = focus;
-        } else if (!HIWORD(wParam)) {
-            FocusFirst();
+        } else {
+            Win32WidgetSet().Activated(hwnd);
+            if (!HIWORD(wParam))
+                FocusFirst();
         }
         return 0;
+    case WM_SYSCOMMAND:
+        // An owned window minimised alone would leave a stray title bar:
+        // the program goes down to its button as a whole.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Win32WidgetSet().MinimizeApplication();
+            return 0;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -328,7 +358,7 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
 TWin32ScrollBox::TWin32ScrollBox(TScrollBox &box, TWSWinControl &parent) : TWin32Handle(box), box(box)
 {
     // Tab goes down into it; a sunken border unless the layout says none.
-    CreateChild(WS_EX_CONTROLPARENT | (box.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0), BoxClass, {},
+    CreateChild(WS_EX_CONTROLPARENT | (box.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0), ClassName(TWindowClass::Box), {},
                 WS_CLIPCHILDREN, parent);
     UpdateRanges();
 }

@@ -19,11 +19,9 @@ public:
     explicit TWin32Form(TForm &form);
 
     void SetBounds(const TRect &bounds) override;
-    void SetVisible(bool visible) override;
     void SetCaption(const String &caption) override;
     void ShowWindow() override;
     void HideWindow() override;
-    void Minimize() override;
     void Activate() override;
     void Close() override;
     void SetTabOrder(const std::vector<TWSControl *> &controls) override;

@@ -8,17 +8,20 @@
 
 namespace vcl::win32 {
 
-// The class of the message boxes' windows, and the id of their text, which
-// holds the whole message as the system's own message boxes do.
-inline constexpr wchar_t MessageBoxClass[] = L"VeroluneMessage";
+// The id of a message box's text, which holds the whole message as the
+// system's own message boxes do.
 inline constexpr int MessageTextId = 0xFFFF;
+
+// Whether the window is one of the program's message boxes.
+bool IsMessageBox(HWND hwnd);
 
 // The control's window, made first if it has none yet (with its window's).
 HWND WindowOf(TControl *control);
 // The control's window, or null while it has none.
 HWND ExistingWindowOf(const TControl *control);
 
-// Handles one message as the program's loops do: dialog keys first.
+// Handles one message as the program's loops do: the showing dialog's keys
+// first, then the windows' own.
 void HandleMessage(MSG &message);
 
 } // namespace vcl::win32

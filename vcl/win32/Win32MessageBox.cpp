@@ -26,8 +26,6 @@ LPCWSTR SystemIcon(TMessageIcon icon)
         return IDI_INFORMATION;
     case TMessageIcon::Error:
         return IDI_ERROR;
-    case TMessageIcon::Question:
-        return IDI_QUESTION;
     case TMessageIcon::None:
         break;
     }
@@ -43,7 +41,7 @@ public:
     {
         // The text is kept here and given on WM_GETTEXT, as the system's
         // message boxes give theirs; the window system holds no megabytes.
-        Create(0, MessageTextClass, {}, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
+        Create(0, ClassName(TWindowClass::MessageText), {}, WS_CHILD | WS_VISIBLE | (scrolls ? WS_VSCROLL : 0), bounds, dialog,
                MessageTextId);
         if (scrolls) {
             SCROLLINFO info{};
@@ -78,22 +76,35 @@ public:
         case WM_GETTEXTLENGTH:
             return text.Length();
         case WM_GETTEXT: {
+            // wParam is the buffer's size in characters, any size at all.
             if (wParam == 0)
                 return 0;
-            const int count = std::min(text.Length(), int(wParam) - 1);
+            const std::size_t count = std::min(std::size_t(text.Length()), std::size_t(wParam) - 1);
             auto *into = reinterpret_cast<wchar_t *>(lParam);
             std::copy_n(Wide(text), count, into);
             into[count] = L'\0';
-            return count;
+            return LRESULT(count);
         }
         case WM_SETTEXT:
             return FALSE;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font);
-        case WM_MOUSEWHEEL:
-            for (int steps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3; steps; steps += steps > 0 ? -1 : 1)
-                ScrollTo(steps > 0 ? SB_LINEUP : SB_LINEDOWN);
+        case WM_MOUSEWHEEL: {
+            // Fine wheels and touchpads send a fraction of a notch at a
+            // time: added up until they make a line.
+            UINT perNotch = 3;
+            SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+            if (perNotch == WHEEL_PAGESCROLL)
+                perNotch = UINT(std::max(1, int(ClientHeight()) / lines.LineHeight() - 1));
+            if (!perNotch)
+                return 0;
+            wheel += GET_WHEEL_DELTA_WPARAM(wParam) * int(perNotch);
+            for (; wheel >= WHEEL_DELTA; wheel -= WHEEL_DELTA)
+                ScrollTo(SB_LINEUP);
+            for (; wheel <= -WHEEL_DELTA; wheel += WHEEL_DELTA)
+                ScrollTo(SB_LINEDOWN);
             return 0;
+        }
         default:
             return DefWindowProcW(hwnd, message, wParam, lParam);
         }
@@ -118,10 +129,19 @@ private:
         InvalidateRect(hwnd, nullptr, FALSE);
     }
 
+    int ClientHeight() const
+    {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        return client.bottom;
+    }
+
     String text;
     TGdiLines lines;
     HFONT font;
     int top = 0;
+    // The wheel's turn not yet scrolled, in WHEEL_DELTA per line.
+    int wheel = 0;
 };
 
 class MessageWindow : public TWin32Window {
@@ -141,7 +161,7 @@ public:
         TFont messageFont = MessageFont();
         messageFont.Height = messageFont.ScaledHeight(metrics.PixelsPerInch);
         HFONT font = FontOf(messageFont);
-        const int wrap = MessageWrapWidth(box, metrics.PixelsPerInch, metrics.Screen);
+        const int wrap = MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen);
         {
             const TGdiLines measured(box.Text, font, wrap);
             metrics.Text = {measured.Width(), measured.LineHeight() * measured.Count()};
@@ -158,7 +178,11 @@ public:
         const TRect &screen = metrics.Screen;
         const TRect frame{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
                           height};
-        Create(exStyle, MessageBoxClass, box.Caption, style, frame, GetActiveWindow(), 0);
+        // Over the active window, else the program's own: either way it has
+        // no taskbar button of its own.
+        HWND owner = GetActiveWindow();
+        Create(exStyle, ClassName(TWindowClass::MessageBox), box.Caption, style, frame,
+               owner ? owner : ws.ApplicationWindow(), 0);
         SendMessageW(hwnd, WM_SETFONT, WPARAM(font), FALSE);
 
         if (LPCWSTR which = SystemIcon(box.Icon)) {
@@ -207,8 +231,11 @@ public:
                 return SendMessageW(text->Hwnd(), message, wParam, lParam);
             return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && ok)
-                SetFocus(ok);
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                Win32WidgetSet().Activated(hwnd);
+                if (ok)
+                    SetFocus(ok);
+            }
             return 0;
         case DM_GETDEFID:
             return MAKELRESULT(IDOK, DC_HASDEFID);
@@ -254,25 +281,7 @@ private:
         return width;
     }
 
-    void Copy() const
-    {
-        const String copied = CopiedText(box);
-        if (!OpenClipboard(hwnd))
-            return;
-        EmptyClipboard();
-        const std::size_t bytes = (std::size_t(copied.Length()) + 1) * sizeof(wchar_t);
-        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-            if (void *into = GlobalLock(memory)) {
-                std::memcpy(into, copied.Data(), bytes);
-                GlobalUnlock(memory);
-                if (!SetClipboardData(CF_UNICODETEXT, memory))
-                    GlobalFree(memory);
-            } else {
-                GlobalFree(memory);
-            }
-        }
-        CloseClipboard();
-    }
+    void Copy() const { SetClipboardText(hwnd, CopiedText(box)); }
 
     TMessageBox box;
     std::unique_ptr<MessageText> text;
@@ -297,27 +306,29 @@ void ShowWin32MessageBox(const TMessageBox &box)
     std::vector<HWND> others;
     EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&others));
     std::erase(others, dialog.Hwnd());
+    // Turned back on afterwards: those the box turned off, unless the
+    // program turned one off meanwhile itself.
     struct Enable {
         const std::vector<HWND> &windows;
-        ~Enable()
+        void operator()() const
         {
             for (HWND hwnd : windows)
-                if (IsWindow(hwnd))
-                    EnableWindow(hwnd, TRUE);
+                Win32WidgetSet().ReleaseFromDialog(hwnd);
         }
+        ~Enable() { (*this)(); }
     } enableAgain{others};
     for (HWND hwnd : others)
-        EnableWindow(hwnd, FALSE);
+        Win32WidgetSet().HoldForDialog(hwnd);
 
+    Win32WidgetSet().ShowApplicationWindow();
     ShowWindow(dialog.Hwnd(), SW_SHOW);
     SetForegroundWindow(dialog.Hwnd());
     SetFocus(dialog.ok);
     Win32WidgetSet().RunLoop(dialog.done, [&](MSG &message) { return dialog.Filter(message); });
     // The windows come back before the dialog goes, so that the one it
     // was shown over is active again.
-    for (HWND hwnd : others)
-        if (IsWindow(hwnd))
-            EnableWindow(hwnd, TRUE);
+    enableAgain();
+    others.clear();
     ShowWindow(dialog.Hwnd(), SW_HIDE);
 }
 

@@ -1,6 +1,7 @@
 #include "Win32StdCtrls.h"
 
 #include "Win32Text.h"
+#include "Win32WidgetSet.h"
 
 namespace vcl::win32 {
 
@@ -8,17 +9,6 @@ namespace {
 
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
-
-String JoinLines(const std::vector<String> &lines)
-{
-    String joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            joined += "\r\n";
-        joined += lines[i];
-    }
-    return joined;
-}
 
 } // namespace
 
@@ -47,14 +37,36 @@ TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo),
     CreateChild(memo.Ctl3D() ? WS_EX_CLIENTEDGE : 0, L"EDIT", {}, style | (memo.Ctl3D() ? 0 : WS_BORDER), parent);
     SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
     setting = false;
+    said = JoinLines(memo.Lines->Lines());
     SetLines(memo.Lines->Lines());
 }
 
 void TWin32Memo::SetLines(const std::vector<String> &lines)
 {
     setting = true;
-    SetWindowTextW(hwnd, Wide(JoinLines(lines)));
+    SetWindowTextW(hwnd, Wide(JoinLines(lines, "\r\n")));
     setting = false;
+    // The program rewrites a box while the user is elsewhere, typing or on
+    // a button: a screen reader hears it through this.
+    if (!announcing) {
+        announcing = true;
+        Win32WidgetSet().QueueCall([this, alive = std::weak_ptr<bool>(alive)] {
+            if (alive.lock())
+                Announce();
+        });
+    }
+}
+
+void TWin32Memo::Announce()
+{
+    announcing = false;
+    const String now = WindowText(hwnd);
+    if (now == said)
+        return;
+    said = now;
+    // Nothing to hear from a box out of sight, nor from one emptied.
+    if (IsWindowVisible(hwnd) && !said.IsEmpty())
+        win32::Announce(hwnd, said, AccessibleName());
 }
 
 void TWin32Memo::Command(WORD code)
@@ -83,6 +95,19 @@ void TWin32Label::SetCaption(const String &caption)
 {
     SetWindowTextW(hwnd, Wide(caption));
     InvalidateRect(hwnd, nullptr, TRUE);
+    if (auto *named = dynamic_cast<TWin32Window *>(focusControl))
+        named->SetLabelName(caption);
+}
+
+void TWin32Label::SetFocusControl(TWSControl *control)
+{
+    // The control this label names is called by its caption, whatever
+    // stands between them in the z-order.
+    if (auto *before = dynamic_cast<TWin32Window *>(focusControl))
+        before->SetLabelName({});
+    focusControl = control;
+    if (auto *named = dynamic_cast<TWin32Window *>(focusControl))
+        named->SetLabelName(label.GetCaption());
 }
 
 void TWin32Label::DrawItem(const DRAWITEMSTRUCT &item)

@@ -5,6 +5,8 @@
 
 #include "vcl/StdCtrls.h"
 
+#include <memory>
+
 namespace vcl::win32 {
 
 class TWin32Memo : public TWin32Handle<TWSMemo> {
@@ -15,15 +17,22 @@ public:
     HBRUSH ControlColor(HDC dc) override;
 
 private:
+    // Said once the handler that rewrote the box is done, so that a box
+    // cleared and written again, or rewritten twice, is heard once.
+    void Announce();
+
     TMemo &memo;
     bool setting = false;
+    String said;
+    bool announcing = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 class TWin32Label : public TWin32Handle<TWSLabel> {
 public:
     TWin32Label(TLabel &label, TWSWinControl &parent);
     void SetCaption(const String &caption) override;
-    void SetFocusControl(TWSControl *control) override { focusControl = control; }
+    void SetFocusControl(TWSControl *control) override;
     void DrawItem(const DRAWITEMSTRUCT &item) override;
 
 private:

@@ -1,5 +1,8 @@
 // Text broken into lines at spaces and drawn one left-to-right line at a
-// time, for labels and message boxes alike, measured with GDI.
+// time, for labels and message boxes alike. Lines are shaped with Uniscribe:
+// Arabic joined, Hebrew and Arabic in their own order inside the line, and
+// what the window's font lacks (Chinese, emoji...) drawn in another font of
+// the system that has it; plain text takes GDI's straight path.
 #pragma once
 
 #include "Win32.h"
@@ -11,15 +14,22 @@
 
 namespace vcl::win32 {
 
+// How wide `length` units of `text` are drawn in `font`, selected in `dc`.
+int ShapedWidth(HDC dc, HFONT font, const wchar_t *text, int length);
+// Draws them with the left edge at `x` and the top at `y`, as one left-to-
+// right paragraph, in the colour and background mode set on `dc`.
+void DrawShaped(HDC dc, HFONT font, int x, int y, const wchar_t *text, int length);
+
 class TGdiTextMeasure : public TTextMeasure {
 public:
-    // `dc` has the font selected.
-    explicit TGdiTextMeasure(HDC dc) : dc(dc) {}
+    // `dc` has `font` selected.
+    TGdiTextMeasure(HDC dc, HFONT font) : dc(dc), font(font) {}
     double Width(const String &text, int start, int length) override;
     double Advance(char32_t character) override;
 
 private:
     HDC dc;
+    HFONT font;
     std::unordered_map<char32_t, double> advances;
 };
 
@@ -35,11 +45,12 @@ public:
     String Line(int index) const;
 
     // Draws the lines that meet `clip`, the first at `top`, in the colour
-    // and font selected in `dc`.
+    // set on `dc`.
     void Draw(HDC dc, int left, int top, const RECT &clip) const;
 
 private:
     String text;
+    HFONT font;
     std::vector<TTextLine> lines;
     int lineHeight = 1;
 };

@@ -11,14 +11,17 @@
 
 #include "vcl/Program.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 namespace vcl::win32 {
 
 namespace {
 
-constexpr wchar_t utilityClass[] = L"VeroluneUtility";
 constexpr UINT queuedCall = WM_APP + 1;
 
 HINSTANCE Instance()
@@ -26,13 +29,26 @@ HINSTANCE Instance()
     return GetModuleHandleW(nullptr);
 }
 
-bool IsClass(HWND hwnd, const wchar_t *name)
+} // namespace
+
+const wchar_t *ClassName(TWindowClass kind)
 {
-    wchar_t found[64];
-    return hwnd && GetClassNameW(hwnd, found, 64) && _wcsicmp(found, name) == 0;
+    // Named after the program, whose windows they are.
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> made;
+        for (const char *suffix : {"Form", "Box", "MessageText", "Message", "Utility", "Application"}) {
+            const String name = String(Program.DisplayName) + suffix;
+            made.emplace_back(Wide(name), std::size_t(name.Length()));
+        }
+        return made;
+    }();
+    return names[std::size_t(kind)].c_str();
 }
 
-} // namespace
+bool IsMessageBox(HWND hwnd)
+{
+    return IsClass(hwnd, ClassName(TWindowClass::MessageBox));
+}
 
 void RegisterClasses()
 {
@@ -47,12 +63,12 @@ void RegisterClasses()
     window.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     // Backgrounds are painted in each window's own colour.
     window.hbrBackground = nullptr;
-    for (const wchar_t *name : {FormClass, BoxClass, MessageTextClass, MessageBoxClass}) {
-        window.lpszClassName = name;
-        window.style = name == MessageTextClass ? CS_HREDRAW | CS_VREDRAW : 0;
+    for (TWindowClass kind : {TWindowClass::Form, TWindowClass::Box, TWindowClass::MessageText, TWindowClass::MessageBox}) {
+        window.lpszClassName = ClassName(kind);
+        window.style = kind == TWindowClass::MessageText ? CS_HREDRAW | CS_VREDRAW : 0;
         // Given with the class, the icon is converted for the window system
         // once, when a window is made, in place of the default one.
-        window.hIcon = name == FormClass || name == MessageBoxClass ? ProgramIcon() : nullptr;
+        window.hIcon = kind == TWindowClass::Form || kind == TWindowClass::MessageBox ? ProgramIcon() : nullptr;
         RegisterClassExW(&window);
     }
 }
@@ -72,12 +88,12 @@ HWND TWin32WidgetSet::Utility()
         window.cbSize = sizeof window;
         window.lpfnWndProc = UtilityProcedure;
         window.hInstance = Instance();
-        window.lpszClassName = utilityClass;
+        window.lpszClassName = ClassName(TWindowClass::Utility);
         registered = RegisterClassExW(&window) != 0;
     }
     // A plain hidden window rather than a message-only one: making it proves
     // that the window system can open windows at all.
-    utility = CreateWindowExW(WS_EX_TOOLWINDOW, utilityClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
+    utility = CreateWindowExW(WS_EX_TOOLWINDOW, ClassName(TWindowClass::Utility), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                               nullptr);
     utilityThread = GetCurrentThreadId();
     return utility;
@@ -91,7 +107,7 @@ HWND TWin32WidgetSet::TimerWindow()
     // Windows go with the thread that made them.
     thread_local HWND window = nullptr;
     if (!window || !IsWindow(window))
-        window = CreateWindowExW(0, utilityClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+        window = CreateWindowExW(0, ClassName(TWindowClass::Utility), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
     return window;
 }
 
@@ -132,11 +148,160 @@ LRESULT TWin32WidgetSet::UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, 
     }
 }
 
+HWND TWin32WidgetSet::ApplicationWindow()
+{
+    if (application && IsWindow(application))
+        return application;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXW window{};
+        window.cbSize = sizeof window;
+        window.lpfnWndProc = ApplicationProcedure;
+        window.hInstance = Instance();
+        window.hIcon = ProgramIcon();
+        window.lpszClassName = ClassName(TWindowClass::Application);
+        registered = RegisterClassExW(&window) != 0;
+    }
+    // No area, in the middle of the screen: a caption and a system menu for
+    // the taskbar's sake, none of it drawn. An empty region keeps even the
+    // pixel some window systems give it from showing.
+    const String shown = title.IsEmpty() ? String(Program.DisplayName) : title;
+    application = CreateWindowExW(WS_EX_APPWINDOW, ClassName(TWindowClass::Application), Wide(shown),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  nullptr, Instance(), nullptr);
+    if (application)
+        SetWindowRgn(application, CreateRectRgn(0, 0, 0, 0), FALSE);
+    return application;
+}
+
+void TWin32WidgetSet::ShowApplicationWindow()
+{
+    HWND window = ApplicationWindow();
+    if (window && !IsWindowVisible(window))
+        ::ShowWindow(window, SW_SHOWNA);
+}
+
+void TWin32WidgetSet::SetApplicationTitle(const String &value)
+{
+    title = value;
+    if (application)
+        SetWindowTextW(application, Wide(value));
+}
+
+void TWin32WidgetSet::HoldForDialog(HWND window)
+{
+    held.insert(window);
+    EnableWindow(window, FALSE);
+}
+
+void TWin32WidgetSet::ReleaseFromDialog(HWND window)
+{
+    auto found = held.find(window);
+    if (found == held.end())
+        return;
+    held.erase(found);
+    if (held.count(window) || !IsWindow(window))
+        return;
+    TWin32Window *own = TWin32Window::Of(window);
+    if (!own || own->WantsEnabled())
+        EnableWindow(window, TRUE);
+}
+
+bool TWin32WidgetSet::HeldByDialog(HWND window) const
+{
+    return held.count(window) != 0;
+}
+
+namespace {
+
+BOOL CALLBACK CollectOwned(HWND hwnd, LPARAM into)
+{
+    if (IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER))
+        reinterpret_cast<std::vector<HWND> *>(into)->push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+void TWin32WidgetSet::MinimizeApplication()
+{
+    HWND window = ApplicationWindow();
+    if (!window || IsIconic(window))
+        return;
+    minimized.clear();
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwned, reinterpret_cast<LPARAM>(&minimized));
+    for (HWND hwnd : minimized)
+        ::ShowWindow(hwnd, SW_HIDE);
+    ::ShowWindow(window, SW_MINIMIZE);
+}
+
+void TWin32WidgetSet::RestoreApplication()
+{
+    std::vector<HWND> hidden;
+    hidden.swap(minimized);
+    for (HWND hwnd : hidden)
+        if (IsWindow(hwnd))
+            ::ShowWindow(hwnd, SW_SHOWNA);
+}
+
+LRESULT CALLBACK TWin32WidgetSet::ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try {
+        return Win32WidgetSet().ApplicationMessage(hwnd, message, wParam, lParam);
+    } catch (...) {
+        Win32WidgetSet().Defer(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT TWin32WidgetSet::ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            MinimizeApplication();
+            return 0;
+        case SC_RESTORE:
+            DefWindowProcW(hwnd, message, wParam, lParam);
+            RestoreApplication();
+            if (lastActive && IsWindowVisible(lastActive))
+                SetForegroundWindow(lastActive);
+            return 0;
+        case SC_CLOSE:
+            // The button's Close: as the main window's own close box.
+            if (lastActive && IsWindowVisible(lastActive))
+                PostMessageW(lastActive, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_ACTIVATE:
+        // Activated from its button, or handed the activation by a window
+        // that went: the keyboard goes back to the window that last had it.
+        if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd) && lastActive && lastActive != hwnd &&
+            IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
+            PostMessageW(hwnd, WM_APP, 0, 0);
+        return 0;
+    case WM_APP:
+        if (GetActiveWindow() == hwnd && lastActive && IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
+            SetActiveWindow(lastActive);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void TWin32WidgetSet::Initialize()
 {
-    // Windows scale themselves from the screen's density, so the window
-    // system must not stretch them a second time.
-    SetProcessDPIAware();
+    // The manifest asks for the common controls of version 6, which draw in
+    // the system's look once registered, and says that windows scale
+    // themselves, on each monitor, so that the system stretches none.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     RegisterClasses();
     if (!Utility()) {
         String why;
@@ -173,10 +338,15 @@ void TWin32WidgetSet::RunLoop(const bool &done, const std::function<bool(MSG &)>
 {
     bool ended = false;
     loops.push_back(&ended);
+    filters.push_back(&filter);
     struct Leave {
-        std::vector<bool *> &loops;
-        ~Leave() { loops.pop_back(); }
-    } leave{loops};
+        TWin32WidgetSet &set;
+        ~Leave()
+        {
+            set.loops.pop_back();
+            set.filters.pop_back();
+        }
+    } leave{*this};
     MSG message;
     while (!done && !ended) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -187,8 +357,6 @@ void TWin32WidgetSet::RunLoop(const bool &done, const std::function<bool(MSG &)>
         }
         if (got < 0)
             break;
-        if (filter && filter(message))
-            continue;
         HandleMessage(message);
     }
 }
@@ -201,24 +369,12 @@ void TWin32WidgetSet::Run()
 
 void TWin32WidgetSet::Quit()
 {
-    // Every loop running now ends, as a toolkit's exit does; loops started
-    // later run as usual.
+    // Every loop running now ends, the dialogs' and the main one; the core
+    // starts none afterwards.
     for (bool *ended : loops)
         *ended = true;
     if (!loops.empty())
         PostMessageW(Utility(), WM_NULL, 0, 0);
-}
-
-void TWin32WidgetSet::ProcessMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(int(message.wParam));
-            break;
-        }
-        HandleMessage(message);
-    }
 }
 
 void TWin32WidgetSet::QueueCall(std::function<void()> call)
@@ -348,9 +504,12 @@ std::unique_ptr<TWSTimer> TWin32WidgetSet::CreateTimer(TTimer &timer)
 
 void HandleMessage(MSG &message)
 {
+    // A dialog's keys, first, wherever its messages are handled.
+    if (const auto *filter = Win32WidgetSet().Filter(); filter && *filter && (*filter)(message))
+        return;
     if (message.hwnd && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
         HWND root = GetAncestor(message.hwnd, GA_ROOT);
-        if (IsClass(root, FormClass)) {
+        if (IsClass(root, ClassName(TWindowClass::Form))) {
             // A window has no Cancel button: Escape does nothing, and a
             // multi-line edit must not take it for closing the dialog.
             if (message.wParam == VK_ESCAPE &&

@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace vcl::win32 {
@@ -21,9 +22,9 @@ public:
     void Finalize() override;
     void Run() override;
     void Quit() override;
-    void ProcessMessages() override;
     void QueueCall(std::function<void()> call) override;
 
+    void SetApplicationTitle(const String &title) override;
     int ScreenPixelsPerInch() override;
     TRect ScreenRect() override;
     TRect WorkArea() override;
@@ -45,6 +46,23 @@ public:
     // The hidden window timers tick on and queued calls arrive at; made on
     // first need, even before Initialize, as a toolkit's timers work then.
     HWND Utility();
+    // The program's own window, titled as the program, which owns every
+    // other: the one taskbar button, as the platform's forms programs have
+    // it. It has no area; it shows once the first window does.
+    HWND ApplicationWindow();
+    void ShowApplicationWindow();
+    // The window that had the keyboard last, where activating the program
+    // from its taskbar button returns.
+    void Activated(HWND window) { lastActive = window; }
+    // Minimised as a whole, from any of its windows or its button.
+    void MinimizeApplication();
+    // A modal dialog turns a window off while it shows; turned on again
+    // when released by every dialog that holds it, if its control (when it
+    // has one) still wants it on.
+    void HoldForDialog(HWND window);
+    void ReleaseFromDialog(HWND window);
+    bool HeldByDialog(HWND window) const;
+
     // The calling thread's window for timers: the hidden window on the
     // program's thread, a message-only one on any other.
     HWND TimerWindow();
@@ -53,8 +71,12 @@ public:
     void StopTimer(HWND window, UINT_PTR id);
 
     // A loop ends when its flag is set, by Quit or by its owner. `filter`
-    // sees each message first and returns true for those it handled.
+    // sees each message first and returns true for those it handled; while
+    // the loop runs, it sees the messages of whatever handles them (see
+    // HandleMessage), the loops of code running inside this one too.
     void RunLoop(const bool &done, const std::function<bool(MSG &)> &filter = {});
+    // The filter of the innermost loop running; null when it has none.
+    const std::function<bool(MSG &)> *Filter() const { return filters.empty() ? nullptr : filters.back(); }
     // An exception a window procedure caught, carried past the window
     // system's frames to the loop, which throws it again.
     void Defer(std::exception_ptr error) { deferred = error; }
@@ -63,6 +85,16 @@ public:
 private:
     LRESULT UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK UtilityProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ApplicationMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RestoreApplication();
+
+    HWND application = nullptr;
+    String title;
+    HWND lastActive = nullptr;
+    // The windows minimising the program hid, shown again on restoring it.
+    std::vector<HWND> minimized;
+    std::multiset<HWND> held;
 
     HWND utility = nullptr;
     DWORD utilityThread = 0;
@@ -72,15 +104,16 @@ private:
     std::map<UINT_PTR, TWin32Timer *> timers;
     UINT_PTR nextTimer = 1;
     std::vector<bool *> loops;
+    std::vector<const std::function<bool(MSG &)> *> filters;
     std::exception_ptr deferred;
 };
 
 TWin32WidgetSet &Win32WidgetSet();
 
-// The program's window classes, registered once.
+// The program's window classes, registered once, each named after the
+// program ("VeroluneForm").
+enum class TWindowClass { Form, Box, MessageText, MessageBox, Utility, Application };
 void RegisterClasses();
-inline constexpr wchar_t FormClass[] = L"VeroluneForm";
-inline constexpr wchar_t BoxClass[] = L"VeroluneBox";
-inline constexpr wchar_t MessageTextClass[] = L"VeroluneMessageText";
+const wchar_t *ClassName(TWindowClass kind);
 
 } // namespace vcl::win32

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTextEdit>
@@ -92,6 +94,8 @@ struct DialogAnswerer::Impl {
             QCoreApplication::sendEvent(dialog->windowHandle(), &event);
             break;
         }
+        case Dismiss::Leave:
+            break;
         }
     }
 };
@@ -111,40 +115,123 @@ void Click(TControl *control)
     QTest::mouseClick(WidgetOf(control), Qt::LeftButton);
 }
 
+namespace {
+
+struct Chord {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+Chord ChordOf(Key key)
+{
+    switch (key) {
+    case Key::Return: return {Qt::Key_Return, {}};
+    case Key::KeypadEnter: return {Qt::Key_Enter, Qt::KeypadModifier};
+    case Key::Escape: return {Qt::Key_Escape, {}};
+    case Key::Space: return {Qt::Key_Space, {}};
+    case Key::Tab: return {Qt::Key_Tab, {}};
+    case Key::ShiftTab: return {Qt::Key_Backtab, Qt::ShiftModifier};
+    case Key::Backspace: return {Qt::Key_Backspace, {}};
+    case Key::Delete: return {Qt::Key_Delete, {}};
+    case Key::Left: return {Qt::Key_Left, {}};
+    case Key::Right: return {Qt::Key_Right, {}};
+    case Key::Home: return {Qt::Key_Home, {}};
+    case Key::ShiftEnd: return {Qt::Key_End, Qt::ShiftModifier};
+    case Key::CtrlShiftLeft: return {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier};
+    case Key::CtrlA: return {Qt::Key_A, Qt::ControlModifier};
+    case Key::CtrlC: return {Qt::Key_C, Qt::ControlModifier};
+    case Key::CtrlV: return {Qt::Key_V, Qt::ControlModifier};
+    case Key::CtrlX: return {Qt::Key_X, Qt::ControlModifier};
+    case Key::CtrlZ: return {Qt::Key_Z, Qt::ControlModifier};
+    case Key::CtrlShiftZ: return {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier};
+    case Key::CtrlBackspace: return {Qt::Key_Backspace, Qt::ControlModifier};
+    case Key::ShiftInsert: return {Qt::Key_Insert, Qt::ShiftModifier};
+    case Key::AltF4: return {Qt::Key_F4, Qt::AltModifier};
+    case Key::Menu: return {Qt::Key_Menu, {}};
+    }
+    return {Qt::Key_unknown, {}};
+}
+
+// Where the window system sends keys: the window with the focus.
+QWindow *KeyWindow()
+{
+    if (QWindow *focused = QGuiApplication::focusWindow())
+        return focused;
+    QWidget *active = QApplication::activeWindow();
+    return active ? active->windowHandle() : nullptr;
+}
+
+void TypeInto(QWindow *window, const String &text)
+{
+    // Qt's key tables know only ASCII letters; others go as the text they
+    // produce, as an input method would deliver them.
+    for (QChar c : ToQString(text))
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
 void PressKey(TControl *control, Key key)
 {
     QWidget *widget = WidgetOf(control);
     widget->setFocus();
-    switch (key) {
-    case Key::Return:
-        QTest::keyClick(widget, Qt::Key_Return);
-        break;
-    case Key::KeypadEnter:
-        QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
-        break;
-    case Key::Escape:
-        QTest::keyClick(widget, Qt::Key_Escape);
-        break;
-    case Key::Space:
-        QTest::keyClick(widget, Qt::Key_Space);
-        break;
-    case Key::Tab:
-        QTest::keyClick(widget, Qt::Key_Tab);
-        break;
-    case Key::CtrlC:
-        QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
-        break;
-    }
+    const Chord chord = ChordOf(key);
+    QTest::keyClick(widget, chord.key, chord.modifiers);
+}
+
+void PressKey(Key key)
+{
+    const Chord chord = ChordOf(key);
+    if (QWindow *window = KeyWindow())
+        QTest::keyClick(window, chord.key, chord.modifiers);
 }
 
 void TypeText(TControl *control, const String &text)
 {
     QWidget *widget = WidgetOf(control);
     widget->setFocus();
-    // Qt's key tables know only ASCII letters; others go as the text they
-    // produce, as an input method would deliver them.
     for (QChar c : ToQString(text))
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void TypeText(const String &text)
+{
+    if (QWindow *window = KeyWindow())
+        TypeInto(window, text);
+}
+
+void CommitText(const String &text)
+{
+    QObject *target = QGuiApplication::focusObject();
+    if (!target)
+        return;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(target, &query);
+    if (!query.value(Qt::ImEnabled).toBool())
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(ToQString(text));
+    QCoreApplication::sendEvent(target, &commit);
+}
+
+void ClickAt(TControl *control, TPoint at, Button button, bool twice)
+{
+    QWidget *widget = WidgetOf(control);
+    QWidget *window = widget->window();
+    if (!window->windowHandle())
+        return;
+    const Qt::MouseButton which =
+        button == Button::Left ? Qt::LeftButton : button == Button::Right ? Qt::RightButton : Qt::MiddleButton;
+    const QPoint point = widget->mapTo(window, QPoint(at.X, at.Y));
+    if (twice)
+        QTest::mouseDClick(window->windowHandle(), which, {}, point);
+    else
+        QTest::mouseClick(window->windowHandle(), which, {}, point);
+}
+
+bool DialogShows()
+{
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void Paste(TControl *control, const String &text)

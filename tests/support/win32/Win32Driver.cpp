@@ -5,6 +5,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/win32/Win32Field.h"
 #include "vcl/win32/Win32Handles.h"
 #include "vcl/win32/Win32Text.h"
 
@@ -16,6 +17,7 @@
 using namespace vcl;
 using vcl::win32::ExistingWindowOf;
 using vcl::win32::FromWide;
+using vcl::win32::IsClass;
 using vcl::win32::WindowOf;
 using vcl::win32::WindowText;
 
@@ -33,12 +35,6 @@ TRect ScreenRectOf(HWND hwnd)
     RECT r{};
     GetWindowRect(hwnd, &r);
     return ToRect(r);
-}
-
-bool IsClass(HWND hwnd, const wchar_t *name)
-{
-    wchar_t found[64];
-    return GetClassNameW(hwnd, found, 64) && _wcsicmp(found, name) == 0;
 }
 
 // Handles what is waiting, input included, so that what was sent has been
@@ -95,39 +91,42 @@ void FocusForKeys(HWND hwnd)
     SetFocus(hwnd);
 }
 
-void ClickAt(const TRect &r)
+// `menu`: the click opens a context menu, whose own loop would wait for the
+// user; the user closes it with Escape.
+void ClickAtPoint(int x, int y, driver::Button button = driver::Button::Left, bool twice = false, bool menu = false)
 {
     // The move goes with the button presses, in the same stream of input.
-    const int x = r.Left + r.Width / 2, y = r.Top + r.Height / 2;
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT move{}, down{}, up{};
     move.type = down.type = up.type = INPUT_MOUSE;
     move.mi.dx = LONG((x * 65536LL + width / 2) / width);
     move.mi.dy = LONG((y * 65536LL + height / 2) / height);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    Send({move, down, up});
+    down.mi.dwFlags = button == driver::Button::Left    ? MOUSEEVENTF_LEFTDOWN
+                      : button == driver::Button::Right ? MOUSEEVENTF_RIGHTDOWN
+                                                        : MOUSEEVENTF_MIDDLEDOWN;
+    up.mi.dwFlags = button == driver::Button::Left    ? MOUSEEVENTF_LEFTUP
+                    : button == driver::Button::Right ? MOUSEEVENTF_RIGHTUP
+                                                      : MOUSEEVENTF_MIDDLEUP;
+    std::vector<INPUT> inputs{move, down, up};
+    if (menu)
+        inputs.insert(inputs.end(), {KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
+    if (twice) {
+        inputs.insert(inputs.end(), {down, up});
+        if (menu)
+            inputs.insert(inputs.end(), {KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void SetClipboardText(const String &text)
+void ClickAt(const TRect &r)
 {
-    if (!OpenClipboard(nullptr))
-        return;
-    EmptyClipboard();
-    const std::size_t bytes = (std::size_t(text.Length()) + 1) * sizeof(wchar_t);
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-        std::memcpy(GlobalLock(memory), text.Data(), bytes);
-        GlobalUnlock(memory);
-        if (!SetClipboardData(CF_UNICODETEXT, memory))
-            GlobalFree(memory);
-    }
-    CloseClipboard();
+    ClickAtPoint(r.Left + r.Width / 2, r.Top + r.Height / 2);
 }
 
 BOOL CALLBACK FindDialog(HWND hwnd, LPARAM found)
 {
-    if (IsClass(hwnd, vcl::win32::MessageBoxClass) && IsWindowVisible(hwnd)) {
+    if (vcl::win32::IsMessageBox(hwnd) && IsWindowVisible(hwnd)) {
         *reinterpret_cast<HWND *>(found) = hwnd;
         return FALSE;
     }
@@ -150,8 +149,7 @@ String IconNameOf(HWND dialog)
     };
     const Known known[] = {{IDI_WARNING, "Warning"},
                            {IDI_INFORMATION, "Information"},
-                           {IDI_ERROR, "Error"},
-                           {IDI_QUESTION, "Question"}};
+                           {IDI_ERROR, "Error"}};
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (!IsClass(child, L"Static") || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
             continue;
@@ -197,7 +195,7 @@ struct DialogAnswerer::Impl {
         if (GetPropW(dialog, handledMark)) {
             // Under Wine a click can be lost while a window manager is
             // still taking a new window in; a person would click again.
-            if (dialog == dismissed && GetTickCount() - dismissedAt > 1000) {
+            if (dialog == dismissed && lastWay != driver::Dismiss::Leave && GetTickCount() - dismissedAt > 1000) {
                 std::fprintf(stderr, "driver: \"%s\" still shows a second after it was dismissed; once more\n",
                              WindowText(dialog).ToUtf8().c_str());
                 dismissedAt = GetTickCount();
@@ -270,6 +268,8 @@ struct DialogAnswerer::Impl {
             // What the close box and Alt+F4 send.
             PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
+        case driver::Dismiss::Leave:
+            break;
         }
     }
 };
@@ -297,35 +297,46 @@ void Click(TControl *control)
     Settle();
 }
 
-void PressKey(TControl *control, Key key)
+namespace {
+
+void Press(Key key)
 {
-    FocusForKeys(WindowOf(control));
     switch (key) {
-    case Key::Return:
-        Tap(VK_RETURN);
-        break;
-    case Key::KeypadEnter:
-        Tap(VK_RETURN, true);
-        break;
-    case Key::Escape:
-        Tap(VK_ESCAPE);
-        break;
-    case Key::Space:
-        Tap(VK_SPACE);
-        break;
-    case Key::Tab:
-        Tap(VK_TAB);
-        break;
-    case Key::CtrlC:
-        Chord(VK_CONTROL, 'C');
-        break;
+    case Key::Return: return Tap(VK_RETURN);
+    case Key::KeypadEnter: return Tap(VK_RETURN, true);
+    case Key::Escape: return Tap(VK_ESCAPE);
+    case Key::Space: return Tap(VK_SPACE);
+    case Key::Tab: return Tap(VK_TAB);
+    case Key::ShiftTab: return Chord(VK_SHIFT, VK_TAB);
+    case Key::Backspace: return Tap(VK_BACK);
+    case Key::Delete: return Tap(VK_DELETE, true);
+    case Key::Left: return Tap(VK_LEFT, true);
+    case Key::Right: return Tap(VK_RIGHT, true);
+    case Key::Home: return Tap(VK_HOME, true);
+    case Key::ShiftEnd: return Chord(VK_SHIFT, VK_END);
+    case Key::CtrlShiftLeft:
+        return Send({KeyInput(VK_CONTROL, false), KeyInput(VK_SHIFT, false), KeyInput(VK_LEFT, false, true),
+                     KeyInput(VK_LEFT, true, true), KeyInput(VK_SHIFT, true), KeyInput(VK_CONTROL, true)});
+    case Key::CtrlA: return Chord(VK_CONTROL, 'A');
+    case Key::CtrlC: return Chord(VK_CONTROL, 'C');
+    case Key::CtrlV: return Chord(VK_CONTROL, 'V');
+    case Key::CtrlX: return Chord(VK_CONTROL, 'X');
+    case Key::CtrlZ: return Chord(VK_CONTROL, 'Z');
+    case Key::CtrlShiftZ:
+        return Send({KeyInput(VK_CONTROL, false), KeyInput(VK_SHIFT, false), KeyInput('Z', false),
+                     KeyInput('Z', true), KeyInput(VK_SHIFT, true), KeyInput(VK_CONTROL, true)});
+    case Key::CtrlBackspace: return Chord(VK_CONTROL, VK_BACK);
+    case Key::ShiftInsert: return Chord(VK_SHIFT, VK_INSERT);
+    case Key::AltF4: return Chord(VK_MENU, VK_F4);
+    case Key::Menu:
+        // The context menu's own loop would wait for the user, who closes it.
+        return Send({KeyInput(VK_APPS, false, true), KeyInput(VK_APPS, true, true), KeyInput(VK_ESCAPE, false),
+                     KeyInput(VK_ESCAPE, true)});
     }
-    Settle();
 }
 
-void TypeText(TControl *control, const String &text)
+void TypeUnits(const String &text)
 {
-    FocusForKeys(WindowOf(control));
     // Each UTF-16 unit as the character it is, whatever the keyboard layout.
     std::vector<INPUT> inputs;
     for (char16_t unit : text.Units()) {
@@ -341,9 +352,63 @@ void TypeText(TControl *control, const String &text)
     Settle();
 }
 
+} // namespace
+
+void PressKey(TControl *control, Key key)
+{
+    FocusForKeys(WindowOf(control));
+    Press(key);
+    Settle();
+}
+
+void PressKey(Key key)
+{
+    Press(key);
+    Settle();
+}
+
+void TypeText(const String &text)
+{
+    TypeUnits(text);
+}
+
+void CommitText(const String &text)
+{
+    // What an input method sends the window with the focus once composed.
+    if (HWND focus = GetFocus())
+        for (char16_t unit : text.Units())
+            SendMessageW(focus, WM_IME_CHAR, WPARAM(unit), 1);
+    Settle();
+}
+
+void ClickAt(TControl *control, TPoint at, Button button, bool twice)
+{
+    HWND hwnd = WindowOf(control);
+    POINT point{at.X, at.Y};
+    ClientToScreen(hwnd, &point);
+    // Only an edit that takes input opens a menu on a right click: a text box
+    // or a field.
+    const bool menu = button == Button::Right &&
+                      (IsClass(hwnd, L"Edit") || IsClass(hwnd, vcl::win32::FieldClass)) && IsWindowEnabled(hwnd) &&
+                      IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
+    ClickAtPoint(point.x, point.y, button, twice, menu);
+    Settle();
+}
+
+bool DialogShows()
+{
+    return ActiveDialog() != nullptr;
+}
+
+void TypeText(TControl *control, const String &text)
+{
+    FocusForKeys(WindowOf(control));
+    TypeUnits(text);
+}
+
 void Paste(TControl *control, const String &text)
 {
-    SetClipboardText(text);
+    vcl::win32::SetClipboardText(nullptr, text);
     FocusForKeys(WindowOf(control));
     Chord(VK_CONTROL, 'V');
     Settle();
@@ -355,6 +420,8 @@ void CopyDialog()
         HWND focus = GetFocus();
         FocusForKeys(focus && IsChild(dialog, focus) ? focus : dialog);
         Chord(VK_CONTROL, 'C');
+        // Taken while this dialog shows, not by the next one.
+        Settle();
     }
 }
 
@@ -362,17 +429,7 @@ String ClipboardText()
 {
     // The copy is made once the keys reach the dialog.
     Settle();
-    String text;
-    if (!OpenClipboard(nullptr))
-        return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto *units = static_cast<const wchar_t *>(GlobalLock(data))) {
-            text = FromWide(units, std::wcslen(units));
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
+    return vcl::win32::ClipboardText(nullptr);
 }
 
 void CloseLikeWindowManager(TForm *form)

@@ -1,0 +1,263 @@
+// The application object, forms, timers and dialogs against a window system
+// that only records what it is asked (support/core): when windows are made,
+// freed and closed, what Terminate ends, and what a layout's fonts become.
+#include "support/core/RecordingWidgetSet.h"
+
+#include "vcl/Application.h"
+#include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/StdCtrls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace vcl;
+using recording::Recorder;
+
+namespace {
+
+// A window with a button, an edit and a panel, read from a layout.
+class TPlainForm : public TForm {
+public:
+    static constexpr const char *StaticClassName = "TPlainForm";
+    TButton *Button1 = nullptr;
+    TEdit *Edit1 = nullptr;
+    TScrollBox *Box1 = nullptr;
+    std::function<void()> onClick;
+    TCloseAction closeAction = caHide;
+
+    explicit TPlainForm(TComponent *owner, const std::string &extra = {}) : TForm(owner)
+    {
+        const std::string source = "object Plain: TPlainForm\n"
+                                   "  Font.Name = 'Times New Roman'\n"
+                                   "  Font.Height = 20\n"
+                                   "  OnClose = FormClose\n"
+                                   "  object Button1: TButton\n"
+                                   "    OnClick = Button1Click\n" +
+                                   extra +
+                                   "  end\n"
+                                   "  object Edit1: TEdit\n"
+                                   "  end\n"
+                                   "  object Box1: TScrollBox\n"
+                                   "  end\n"
+                                   "end\n";
+        ReadLayoutText(StaticClassName, "plain.form", source, {VCL_FIELD(Button1), VCL_FIELD(Edit1), VCL_FIELD(Box1)},
+                       {VCL_HANDLER(TPlainForm, Button1Click), VCL_HANDLER(TPlainForm, FormClose)});
+    }
+    void Button1Click(TObject *)
+    {
+        if (onClick)
+            onClick();
+    }
+    void FormClose(TObject *, TCloseAction &action) { action = closeAction; }
+};
+
+TPlainForm *Main;
+TPlainForm *Other;
+
+class Core : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Recorder().installed = {"MS Sans Serif", "Times New Roman"};
+        Recorder().whileShowing = nullptr;
+        Application->Initialize();
+        Application->Title = "Test";
+        Application->CreateForm(Main);
+        Application->CreateForm(Other);
+        Recorder().log.clear();
+    }
+    void TearDown() override
+    {
+        Recorder().whileShowing = nullptr;
+        Application->Shutdown();
+    }
+
+    static std::vector<std::string> Messages() { return Recorder().Logged("message"); }
+};
+
+} // namespace
+
+TEST_F(Core, ALayoutFontStartsAsTheParentsOwn)
+{
+    // Setting one part of a control's font keeps the rest of its parent's.
+    auto *form = new TPlainForm(Application, "    Font.Color = clRed\n");
+    EXPECT_FALSE(form->Button1->ParentFont());
+    EXPECT_EQ(form->Button1->Font().Name, "Times New Roman");
+    EXPECT_EQ(form->Button1->Font().Height, 20);
+    EXPECT_EQ(form->Button1->Font().Color, clRed);
+    EXPECT_EQ(form->Font().Color, clWindowText) << "the parent's own is unchanged";
+    EXPECT_TRUE(form->Edit1->ParentFont());
+    EXPECT_EQ(form->Edit1->Font(), form->Font());
+}
+
+TEST_F(Core, CreateFormsReferencesAreClearedWhenTheFormIsFreed)
+{
+    ASSERT_NE(Main, nullptr);
+    ASSERT_EQ(Application->MainForm(), Main);
+    Other->closeAction = caFree;
+    Other->Show();
+    Other->Close();
+    EXPECT_NE(Other, nullptr) << "freed only once the close is done";
+    Recorder().RunQueued();
+    EXPECT_EQ(Other, nullptr);
+    Application->Shutdown();
+    EXPECT_EQ(Main, nullptr);
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(Core, EachCloseActionDoesWhatItSays)
+{
+    struct CloseCase {
+        const char *name;
+        TCloseAction action;
+        bool insideADialog; // closed by a handler that then shows a dialog
+        bool hidden, freed;
+    };
+    const CloseCase cases[] = {
+        {"caNone keeps the window", caNone, false, false, false},
+        {"caHide hides it", caHide, false, true, false},
+        {"caFree frees it once the close is done", caFree, false, true, true},
+        {"caFree in a handler waits for the handler", caFree, true, true, true},
+    };
+    for (const CloseCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *form = new TPlainForm(Application);
+        bool freed = false;
+        form->NotifyWhenFreed([&] { freed = true; });
+        form->closeAction = c.action;
+        form->Show();
+        bool aliveAfterTheDialog = false;
+        form->onClick = [&] {
+            form->Close();
+            if (!c.insideADialog)
+                return;
+            // The dialog's loop handles what is queued, the free among it.
+            ShowMessage("fermé");
+            aliveAfterTheDialog = !freed;
+            form->Tag = 1; // the handler still works on its form
+        };
+        form->Button1->Click();
+        if (c.insideADialog) {
+            EXPECT_TRUE(aliveAfterTheDialog);
+        }
+        if (!freed) {
+            EXPECT_EQ(form->Visible(), !c.hidden);
+        }
+        Recorder().RunQueued();
+        EXPECT_EQ(freed, c.freed);
+        if (!freed)
+            delete form;
+    }
+}
+
+TEST_F(Core, TerminateEndsEveryLoopAndNoDialogShowsAfterIt)
+{
+    struct TerminateCase {
+        const char *name;
+        bool inADialog; // called while a dialog shows, from inside its loop
+        bool run;       // during the main loop
+    };
+    const TerminateCase cases[] = {
+        {"in a handler before the main loop", false, false},
+        {"in a handler during the main loop", false, true},
+        {"inside a dialog's loop before the main loop", true, false},
+        {"inside a dialog's loop during the main loop", true, true},
+    };
+    for (const TerminateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool handlerWentOn = false;
+        Main->onClick = [&] {
+            if (c.inADialog) {
+                Recorder().whileShowing = [](const TMessageBox &) { Application->Terminate(); };
+                ShowMessage("la première");
+            } else {
+                Application->Terminate();
+            }
+            ShowMessage("après");
+            MessageDlg("après", mtWarning, {mbOK}, 0);
+            handlerWentOn = true;
+        };
+        if (c.run)
+            WidgetSet().QueueCall([] { Main->Button1->Click(); });
+        else
+            Main->Button1->Click();
+        Application->Run();
+        EXPECT_TRUE(handlerWentOn);
+        EXPECT_EQ(Messages(), c.inADialog ? std::vector<std::string>{"message Test: la première"}
+                                          : std::vector<std::string>{});
+        EXPECT_EQ(Recorder().Logged("quit ended the message").size(), c.inADialog ? 1u : 0u);
+        EXPECT_EQ(Recorder().Logged("run").size(), c.run ? 2u : 0u) << "the main loop runs only until Terminate";
+        EXPECT_TRUE(Application->Components().empty());
+    }
+}
+
+TEST_F(Core, AnErrorAfterTerminateGoesToStandardError)
+{
+    Main->onClick = [] {
+        Application->Terminate();
+        throw Exception("trop tard");
+    };
+    ::testing::internal::CaptureStderr();
+    Main->Button1->Click();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "coretest: trop tard\n");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Core, ATickNeverRunsInsideAnother)
+{
+    // The error box of a failing handler runs its own loop, where the
+    // window system goes on delivering ticks.
+    TTimer timer(nullptr);
+    timer.Interval = 10;
+    int calls = 0;
+    timer.OnTimer = [&](TObject *) {
+        ++calls;
+        throw Exception("raté");
+    };
+    ASSERT_EQ(Recorder().ticking.size(), 1u);
+    int depth = 0;
+    Recorder().whileShowing = [&](const TMessageBox &) {
+        if (++depth < 4)
+            timer.Tick();
+        --depth;
+    };
+    timer.Tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Messages().size(), 1u);
+    timer.Tick();
+    EXPECT_EQ(calls, 2) << "the next tick after the box runs";
+}
+
+TEST_F(Core, ATimerMayFreeItselfInItsHandler)
+{
+    auto *timer = new TTimer(nullptr);
+    int calls = 0;
+    timer->OnTimer = [&](TObject *) {
+        ++calls;
+        delete timer;
+    };
+    timer->Tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Recorder().ticking.empty());
+}
+
+TEST_F(Core, AControlMovedOnAShownWindowGetsItsWindowBack)
+{
+    Main->Show();
+    ASSERT_TRUE(Main->Edit1->HandleAllocated());
+    Recorder().log.clear();
+    Main->Edit1->SetParent(Main->Box1);
+    EXPECT_TRUE(Main->Edit1->HandleAllocated()) << "made again inside its new parent";
+    EXPECT_EQ(Recorder().log.front(), "destroy Edit1");
+    EXPECT_EQ(Recorder().Logged("make Edit1").size(), 1u);
+    EXPECT_EQ(Recorder().Logged("tab order of Plain").size(), 1u) << "the window's Tab order has the new window";
+    // On a window not shown yet it waits, as every control does.
+    Other->Edit1->SetParent(Other->Box1);
+    EXPECT_FALSE(Other->Edit1->HandleAllocated());
+}

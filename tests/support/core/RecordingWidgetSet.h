@@ -1,0 +1,67 @@
+// A window system for the core's own tests: no windows at all, only a
+// record of what the core asked, and the loops a test runs by hand. The core
+// links against it alone, without a toolkit or the program.
+#pragma once
+
+#include "vcl/WidgetSet.h"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace recording {
+
+using vcl::String;
+
+class TRecordingWidgetSet : public vcl::TWidgetSet {
+public:
+    // What the core asked, one line a request: "make Edit1", "show Form1",
+    // "message Verolune: text"...
+    std::vector<std::string> log;
+    // Faces the window system says are installed.
+    std::set<String> installed{"MS Sans Serif"};
+    // Runs inside each message box's loop, as the user's answer would.
+    std::function<void(const vcl::TMessageBox &)> whileShowing;
+    // The timers ticking now.
+    std::vector<vcl::TTimer *> ticking;
+    int loopsRunning = 0;
+
+    // Runs the queued calls, as a loop does once the current message is done.
+    void RunQueued();
+    // Lines of the log that start with `prefix`.
+    std::vector<std::string> Logged(const std::string &prefix) const;
+
+    void Initialize() override;
+    void Finalize() override;
+    void Run() override;
+    void Quit() override;
+    void QueueCall(std::function<void()> call) override;
+
+    int ScreenPixelsPerInch() override { return 96; }
+    vcl::TRect ScreenRect() override { return {0, 0, 1280, 1024}; }
+    vcl::TRect WorkArea() override { return {0, 0, 1280, 1000}; }
+
+    bool FontInstalled(const String &family) override { return installed.count(family) != 0; }
+    double TextHeight(const vcl::TFont &font) override { return font.Height + 2; }
+    vcl::TSize TextExtent(const vcl::TFont &font, const String &text, int wrapWidth) override;
+
+    void ShowMessageBox(const vcl::TMessageBox &box) override;
+
+    std::unique_ptr<vcl::TWSForm> CreateForm(vcl::TForm &form) override;
+    std::unique_ptr<vcl::TWSScrollBox> CreateScrollBox(vcl::TScrollBox &box, vcl::TWSWinControl &parent) override;
+    std::unique_ptr<vcl::TWSEdit> CreateEdit(vcl::TEdit &edit, vcl::TWSWinControl &parent) override;
+    std::unique_ptr<vcl::TWSMemo> CreateMemo(vcl::TMemo &memo, vcl::TWSWinControl &parent) override;
+    std::unique_ptr<vcl::TWSLabel> CreateLabel(vcl::TLabel &label, vcl::TWSWinControl &parent) override;
+    std::unique_ptr<vcl::TWSButton> CreateButton(vcl::TButton &button, vcl::TWSWinControl &parent) override;
+    std::unique_ptr<vcl::TWSTimer> CreateTimer(vcl::TTimer &timer) override;
+
+private:
+    std::vector<std::function<void()>> queued;
+    // Set by Quit for each loop running then, innermost last.
+    std::vector<bool *> loops;
+};
+
+TRecordingWidgetSet &Recorder();
+
+} // namespace recording

@@ -1,0 +1,186 @@
+// What only the Windows program has, and what it gives other programs that
+// read its windows: a message's text whatever buffer they offer, an icon whole
+// in both its masks, the manifest in effect, the message text's wheel, and
+// windows laid out again for a monitor of another density.
+#include "support/Program.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+
+#include "vcl/Dialogs.h"
+#include "vcl/Image.h"
+#include "vcl/Program.h"
+#include "vcl/win32/Win32Handles.h"
+
+#include <string>
+#include <vector>
+
+using namespace vcl;
+
+namespace {
+
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM found)
+{
+    if (vcl::win32::IsMessageBox(hwnd) && IsWindowVisible(hwnd)) {
+        *reinterpret_cast<HWND *>(found) = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ShownMessageBox()
+{
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, reinterpret_cast<LPARAM>(&dialog));
+    return dialog;
+}
+
+template <class Function> Function Exported(const wchar_t *module, const char *name)
+{
+    HMODULE loaded = GetModuleHandleW(module);
+    return loaded ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(loaded, name))) : nullptr;
+}
+
+} // namespace
+
+using Win32 = ProgramTest;
+
+TEST_F(Win32, AMessagesTextFitsAnyBufferSizeItIsGiven)
+{
+    const String text = "Vous êtes prêts???";
+    struct Read {
+        const char *name;
+        WPARAM size;
+        LRESULT length;
+        std::wstring got;
+    };
+    std::vector<Read> reads = {
+        {"the exact size", WPARAM(text.Length() + 1), 0, {}},
+        {"one short", WPARAM(text.Length()), 0, {}},
+        {"the largest size there is", WPARAM(-1), 0, {}},
+        {"above INT_MAX", WPARAM(0x80000001u), 0, {}},
+    };
+    std::vector<std::wstring> guards;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &) {
+        HWND body = GetDlgItem(ShownMessageBox(), vcl::win32::MessageTextId);
+        for (Read &read : reads) {
+            // Room for the whole text, with guards on both sides.
+            std::wstring buffer(std::size_t(text.Length()) + 5, L'#');
+            read.length = SendMessageW(body, WM_GETTEXT, read.size, reinterpret_cast<LPARAM>(buffer.data() + 2));
+            read.got = buffer.c_str() + 2;
+            guards.push_back(buffer.substr(0, 2));
+        }
+    };
+    MessageDlg(text, mtWarning, {mbOK}, 0);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    const std::wstring whole(reinterpret_cast<const wchar_t *>(text.Data()), std::size_t(text.Length()));
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const Read &read = reads[i];
+        EXPECT_EQ(read.got, whole.substr(0, std::size_t(read.length))) << read.name;
+        EXPECT_EQ(guards[i], L"##") << read.name << ": nothing written before the buffer";
+    }
+    const LRESULT lengths[] = {text.Length(), text.Length() - 1, text.Length(), text.Length()};
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        EXPECT_EQ(reads[i].length, lengths[i]) << reads[i].name;
+}
+
+TEST_F(Win32, TheWindowsIconIsTransparentInItsMaskWhereItsPictureIs)
+{
+    // Drawing that ignores the alpha channel uses the AND mask: it must say
+    // where the picture is clear.
+    HWND window = vcl::win32::WindowOf(Form1);
+    auto *icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    TImage image;
+    const TEmbeddedFile *file = FindEmbeddedFile(Form1->Icon().ToUtf8());
+    ASSERT_TRUE(file && DecodeFarbfeld(file->Bytes(), image));
+    BITMAP mask{};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    ASSERT_EQ(mask.bmWidth, image.Width);
+    ASSERT_GE(mask.bmHeight, image.Height);
+    std::vector<BYTE> bits(std::size_t(mask.bmWidthBytes) * std::size_t(mask.bmHeight));
+    GetBitmapBits(info.hbmMask, LONG(bits.size()), bits.data());
+    int clear = 0, wrong = 0;
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const bool transparent = (image.Pixels[std::size_t(y * image.Width + x)] >> 24) < 0x80;
+            const bool masked = bits[std::size_t(y * mask.bmWidthBytes + x / 8)] & (0x80 >> (x % 8));
+            clear += transparent;
+            wrong += transparent != masked;
+        }
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    EXPECT_GT(clear, 0) << "the picture has clear corners";
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Win32, TheManifestAsksForTheCommonControlsSixAndPerMonitorScaling)
+{
+    // What the system reads before the program starts. (Wine's common
+    // controls say 5.81 to DllGetVersion even as version 6.)
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_TRUE(found) << "no RT_MANIFEST resource 1";
+    const std::string manifest(static_cast<const char *>(LockResource(LoadResource(nullptr, found))),
+                               SizeofResource(nullptr, found));
+    for (const char *wanted : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "PerMonitorV2",
+                               "true/pm", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+                               "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                               "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) // 8, 8.1, 10 and 11
+        EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+
+    // And the system took it: each monitor's density is the program's to follow.
+    auto context = Exported<void *(WINAPI *)()>(L"user32.dll", "GetThreadDpiAwarenessContext");
+    auto awareness = Exported<int(WINAPI *)(void *)>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
+    ASSERT_TRUE(context && awareness) << "a system older than Windows 10 1607";
+    EXPECT_EQ(awareness(context()), 2) << "DPI_AWARENESS_PER_MONITOR_AWARE";
+}
+
+// A touchpad or a fine wheel turns a fraction of a notch at a time.
+TEST_F(Win32, TheMessageTextScrollsForWheelTurnsOfLessThanANotch)
+{
+    String text;
+    for (int i = 1; i <= 300; ++i)
+        text += "ligne " + IntToStr(i) + "\n";
+    int moved = -1;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        EXPECT_TRUE(seen.scrolls);
+        HWND body = GetDlgItem(ShownMessageBox(), win32::MessageTextId);
+        const int before = GetScrollPos(body, SB_VERT);
+        // A third of a notch, three times: one notch.
+        for (int turn = 0; turn < 3; ++turn)
+            SendMessageW(body, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA / 3)), 0);
+        moved = GetScrollPos(body, SB_VERT) - before;
+    };
+    ShowMessage(text);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_GT(moved, 0);
+}
+
+// Moved to a monitor of 144 pixels per inch and back, as the system tells it.
+TEST_F(Win32, AWindowMovedToAnotherDensityIsLaidOutAgainAsOnLoad)
+{
+    HWND window = win32::WindowOf(Form1);
+    auto move = [&](int ppi) {
+        RECT at{};
+        GetWindowRect(window, &at);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&at));
+    };
+    const TRect designed = driver::Bounds(Form1->Edit11);
+    const TSize client = driver::ClientSize(Form1);
+    move(144);
+    const double k = driver::ClientSize(Form1).Width / double(client.Width);
+    EXPECT_NEAR(k, 1.5, 0.18);
+    const TRect scaled = driver::Bounds(Form1->Edit11);
+    EXPECT_NEAR(scaled.Left, designed.Left * k, 1.5);
+    EXPECT_NEAR(scaled.Width, designed.Width * k, 1.5);
+    EXPECT_EQ(Form1->Label1->Font().Height, 24);
+    move(96);
+    EXPECT_EQ(driver::ClientSize(Form1).Width, client.Width);
+    EXPECT_EQ(driver::ClientSize(Form1).Height, client.Height);
+    EXPECT_EQ(driver::Bounds(Form1->Edit11), designed);
+    EXPECT_EQ(Form1->Label1->Font().Height, 16);
+}

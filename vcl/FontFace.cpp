@@ -1,0 +1,39 @@
+#include "FontFace.h"
+
+#include "Cache.h"
+#include "Program.h"
+#include "WidgetSet.h"
+
+namespace vcl {
+
+namespace {
+
+String ResolveFace(const String &family)
+{
+    if (WidgetSet().FontInstalled(family))
+        return family;
+    const TFontStandIn *needed = nullptr;
+    for (const TFontStandIn &standIn : Program.FontStandIns) {
+        if (family != standIn.Family)
+            continue;
+        if (WidgetSet().FontInstalled(standIn.StandIn))
+            return standIn.StandIn;
+        if (standIn.Where && !needed)
+            needed = &standIn;
+    }
+    // Any other face would change how the windows look and wrap.
+    if (needed)
+        throw Exception("neither the font \"" + family + "\" nor \"" + needed->StandIn +
+                        "\", which stands in for it, is installed (" + needed->Where + ")");
+    return family;
+}
+
+} // namespace
+
+String FontFace(const String &family)
+{
+    static std::map<String, String> resolved;
+    return FindOrInsert(resolved, family, [&] { return ResolveFace(family); });
+}
+
+} // namespace vcl

@@ -1,0 +1,14 @@
+// Which installed face draws a font the layouts name: the window system says
+// what is installed, the program which faces stand in for missing ones.
+#pragma once
+
+#include "System.h"
+
+namespace vcl {
+
+// The installed face to draw `family` with: the family itself, else the
+// first installed stand-in the program lists for it. Throws when none is and
+// the window system's substitute would not do.
+String FontFace(const String &family);
+
+} // namespace vcl
