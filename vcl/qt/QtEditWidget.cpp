@@ -60,31 +60,31 @@ QString ActionText(const char *text, QKeySequence::StandardKey key)
 
 // ------------------------------------------------------------ boundaries
 
-int TQtTextBoundaries::NextCharacter(std::u16string_view text, int position) const
+namespace {
+
+// The toolkit's grapheme boundary after `position` (or before it), looked
+// for in the text near it.
+int Boundary(std::u16string_view text, int position, bool forward)
 {
     const int n = int(text.size());
-    if (position >= n)
-        return n;
     const int from = std::max(0, position - clusterReach), to = std::min(n, position + clusterReach);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(text.data()) + from,
                                to - from);
     finder.setPosition(position - from);
-    const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? to : from + int(next);
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    return found < 0 ? (forward ? to : from) : from + int(found);
+}
+
+} // namespace
+
+int TQtTextBoundaries::NextCharacter(std::u16string_view text, int position) const
+{
+    return position >= int(text.size()) ? int(text.size()) : Boundary(text, position, true);
 }
 
 int TQtTextBoundaries::PreviousCharacter(std::u16string_view text, int position) const
 {
-    if (position <= 0)
-        return 0;
-    const int n = int(text.size());
-    position = std::min(position, n);
-    const int from = std::max(0, position - clusterReach), to = std::min(n, position + clusterReach);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(text.data()) + from,
-                               to - from);
-    finder.setPosition(position - from);
-    const qsizetype previous = finder.toPreviousBoundary();
-    return previous < 0 ? from : from + int(previous);
+    return position <= 0 ? 0 : Boundary(text, std::min(position, int(text.size())), false);
 }
 
 // ------------------------------------------------------- accessibility
