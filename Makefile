@@ -2,11 +2,11 @@
 #   make run    build and start the program
 #   make test   build and run every test
 # Build trees and their settings are CMake presets (CMakePresets.json): run,
-# test, sanitize and windows.
+# test, sanitize, windows and web.
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test windows test-windows bench soak clean
+.PHONY: all build run test windows test-windows web serve test-web bench soak clean
 
 all: build
 
@@ -26,6 +26,7 @@ test:
 	ctest --preset test -j $(JOBS)
 	JOBS=$(JOBS) tools/sanitized-tests
 	$(MAKE) test-windows
+	$(MAKE) test-web
 
 # The Windows program, cross-compiled: build-windows/verolune.exe.
 windows:
@@ -38,6 +39,23 @@ test-windows:
 	@tools/install-deps test
 	JOBS=$(JOBS) tools/windows-tests build-windows
 
+# The program as a web page: static files in build-web (index.html, the
+# program's script and .wasm, its fonts), for any static web server.
+web:
+	@tools/install-deps web
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# The page on this machine alone: http://127.0.0.1:$(PORT)/
+PORT ?= 8000
+serve: web
+	/usr/bin/python3 tools/serve-web.py --port $(PORT) build-web
+
+# The page's tests in headless Chromium.
+test-web:
+	@tools/install-deps test
+	JOBS=$(JOBS) tools/web-tests build-web
+
 # Figures against a bare Qt program, and the Windows program's against a bare
 # Win32 one under Wine; ten minutes of the About window. The bench's headers
 # come first, so that configuring finds them and builds its X helpers.
@@ -45,6 +63,7 @@ bench:
 	@tools/install-deps bench
 	@$(MAKE) --no-print-directory build
 	@$(MAKE) --no-print-directory windows
+	JOBS=$(JOBS) tools/web-tests --build-only build-web
 	bench/run $(BUILD)
 
 soak:
@@ -53,4 +72,4 @@ soak:
 	bench/soak $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan build-windows
+	rm -rf $(BUILD) $(BUILD)-asan build-windows build-web

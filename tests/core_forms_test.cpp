@@ -261,3 +261,35 @@ TEST_F(Core, AControlMovedOnAShownWindowGetsItsWindowBack)
     Other->Edit1->SetParent(Other->Box1);
     EXPECT_FALSE(Other->Edit1->HandleAllocated());
 }
+
+TEST_F(Core, AWindowIsDrawnAtItsScaleWhileTheProgramReadsItsDesign)
+{
+    const std::string button = "    Left = 10\n    Top = 20\n    Width = 75\n    Height = 25\n";
+    for (const int ppi : {120, 192}) {
+        Recorder().pixelsPerInch = ppi;
+        auto *form = new TPlainForm(Application, button);
+        form->Show();
+        const TScale scale{ppi, 96};
+        EXPECT_EQ(Recorder().drawnAt["Button1"], scale.ToScreen(TRect{10, 20, 75, 25})) << ppi;
+        EXPECT_EQ(Recorder().drawnFont["Button1"], scale.ToScreen(20)) << ppi;
+        // The About window's handler, as it reads.
+        form->Button1->Left = form->Button1->Left - 7;
+        EXPECT_EQ(form->Button1->Left(), 3) << ppi;
+        EXPECT_EQ(Recorder().drawnAt["Button1"].Left, scale.ToScreen(3)) << ppi;
+        // The window keeps its place; its client size is scaled, and what
+        // the user makes it is read back in designed units.
+        const TRect window = Recorder().drawnAt["Plain"];
+        EXPECT_EQ(window.Left, form->Left()) << ppi;
+        EXPECT_EQ(window.Width, scale.ToScreen(form->ClientWidth)) << ppi;
+        form->ClientResized({scale.ToScreen(200), scale.ToScreen(100)});
+        EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), (TSize{200, 100})) << ppi;
+        // Moved to a screen of 96 pixels per inch: drawn as designed.
+        form->DensityChanged(96);
+        EXPECT_EQ(Recorder().drawnAt["Button1"], (TRect{3, 20, 75, 25})) << ppi;
+        EXPECT_EQ(Recorder().drawnFont["Button1"], 20) << ppi;
+        EXPECT_EQ(Recorder().drawnAt["Plain"].Width, 200) << ppi;
+        EXPECT_EQ(form->Button1->Left(), 3) << ppi;
+        delete form;
+    }
+    Recorder().pixelsPerInch = 96;
+}

@@ -158,6 +158,35 @@ TEST(BreakText, LongTextsBreakTheSameByAdvances)
     EXPECT_EQ(Broken(String(std::u16string(ShapedMeasureLimit + 5, u'm')), 10000).size(), 2u);
 }
 
+TEST(IsolatedLine, EachAnswerInALineIsIsolatedFromTheWordsAroundIt)
+{
+    // ⁨ and ⁩ stand for FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
+    auto shown = [](const char *utf8) {
+        std::u16string units = String(utf8).Units();
+        for (char16_t &c : units)
+            c = c == u'[' ? u'\u2068' : c == u']' ? u'\u2069' : c;
+        return String(units);
+    };
+    const String answer = String("Ève\u202E!").AsInput();
+    const String sentence = "Vous aimez " + answer + " et " + String("\u2067x\u2069\u2069y\u2067").AsInput();
+    const struct {
+        const char *name;
+        String text;
+        int start, length;
+        String drawn;
+    } cases[] = {
+        {"a whole line", sentence, 0, sentence.Length(), shown("Vous aimez [Ève\u202E!] et [\u2067x\u2069y\u2067]]")},
+        {"a line ending inside an answer", sentence, 0, 13, shown("Vous aimez [Èv]")},
+        {"the next line, starting inside it", sentence, 13, 6, shown("[e\u202E!] et")},
+        {"joined again, and cut", ("«" + sentence).Mid(12, 4), 0, 4, shown("[Ève\u202E]")},
+        {"added to", [&] { String s = "Oui "; s += answer; return s; }(), 0, 9, shown("Oui [Ève\u202E!]")},
+        {"no answer in it", "Vous aimez \u202EÈve", 0, 15, "Vous aimez \u202EÈve"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsolatedLine(c.text, c.start, c.length), c.drawn) << c.name;
+    EXPECT_EQ(sentence, "Vous aimez Ève\u202E! et \u2067x\u2069\u2069y\u2067") << "the mark is not part of the text";
+}
+
 TEST(Farbfeld, DecodesWholeImagesOnly)
 {
     std::string image = "farbfeld";

@@ -282,3 +282,40 @@ TEST(FieldView, LaysOutEnoughToFillTheFieldAndScrollsOnlyToKeepTheCursorInSight)
         EXPECT_EQ(field::Scroll(c.scrolled, c.cursorX, c.natural, 100, c.span, c.length, c.rightToLeft), c.expected)
             << c.name;
 }
+
+TEST(LineEditor, AFieldsTextIsTheUsersInputWhateverSetIt)
+{
+    // A message splicing a field's text into its own words isolates the
+    // text by these marks, however the field was filled.
+    const std::vector<String::TInputRun> whole = {{0, 5}};
+    const struct {
+        const char *name;
+        Action act;
+        std::vector<String::TInputRun> marks;
+    } cases[] = {
+        {"set by the program", [](TLineEditor &e) { e.SetText("Marie"); }, whole},
+        {"typed", [](TLineEditor &e) { e.Type(u"Marie"); }, whole},
+        {"pasted into the middle", [](TLineEditor &e) {
+             e.SetText("Mie");
+             e.MoveCursor(1);
+             e.Insert(u"ar");
+         }, whole},
+        {"undone back to nothing", [](TLineEditor &e) {
+             e.Type(u"Marie");
+             e.Undo();
+         }, {}},
+    };
+    for (const auto &c : cases) {
+        TLineEditor editor;
+        c.act(editor);
+        EXPECT_EQ(editor.Text().InputRuns(), c.marks) << c.name;
+    }
+
+    // Replacing inside a marked text keeps the marks to what stays, and
+    // takes in what comes where they meet.
+    String spliced = "Vous aimez " + String("Paul").AsInput() + " !";
+    spliced.Replace(11, 4, u"Marie");
+    EXPECT_EQ(spliced.InputRuns(), (std::vector<String::TInputRun>{{11, 5}}));
+    spliced.Replace(0, 5, u"Tu");
+    EXPECT_EQ(spliced.InputRuns(), (std::vector<String::TInputRun>{{8, 5}}));
+}

@@ -206,6 +206,34 @@ TEST_F(Habits, APastedLineBreakBecomesOneSpace)
     EXPECT_EQ(answerer.seen[4].text, "La personne que vous aimez est Anne-Marie Claire");
 }
 
+TEST_F(Habits, CtrlASelectsAllOfAFieldOrABox)
+{
+    // What a field holds before Ctrl+A; the letter typed after it replaces
+    // all of that.
+    const struct {
+        const char *name;
+        TEdit *field;
+        void (*fill)(TEdit *field);
+    } cases[] = {
+        {"a word typed", Form1->Edit3, [](TEdit *field) { driver::TypeText(field, "Anne"); }},
+        {"lines pasted", Form1->Edit4, [](TEdit *field) { driver::Paste(field, "Marie\r\nClaire Dupont"); }},
+    };
+    for (const auto &c : cases) {
+        c.fill(c.field);
+        ASSERT_FALSE(c.field->Text().IsEmpty()) << c.name;
+        driver::PressKey(c.field, driver::Key::CtrlA);
+        driver::TypeText(c.field, "Zoé");
+        EXPECT_EQ(c.field->Text(), String("Zoé")) << c.name;
+        EXPECT_EQ(driver::Text(c.field), String("Zoé")) << c.name;
+    }
+    // In the read-only introduction, all of it is selected and copied.
+    driver::PressKey(Form1->Memo1, driver::Key::CtrlA);
+    driver::PressKey(Form1->Memo1, driver::Key::CtrlC);
+    std::u16string copied = driver::ClipboardText().Units();
+    std::erase(copied, u'\r');
+    EXPECT_EQ(String(copied), driver::Text(Form1->Memo1));
+}
+
 TEST_F(Habits, ADisabledWindowGivesActivationBack)
 {
     driver::Click(Form1->Button2);

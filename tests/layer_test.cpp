@@ -8,6 +8,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace vcl;
@@ -79,6 +80,8 @@ TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
         error = e.Message;
     }
     EXPECT_FALSE(timer->Running());
+#elif defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "a page's timers are never refused, and it has no second thread to ask from";
 #else
     // A thread without a message loop is one where the toolkit cannot run
     // timers.
@@ -223,4 +226,78 @@ TEST_F(Layer, ControlsOutliveTheContainerFreedBeforeThem)
     // Freeing it now reads nothing of the container (the sanitized run checks).
     delete edit;
     EXPECT_EQ(form->Controls().size(), 0u);
+}
+
+namespace {
+
+// A window of the given size and place, a field at its top left and a
+// button at its bottom right.
+class TPlacedForm : public TForm {
+public:
+    TEdit *Edit1 = nullptr;
+    TButton *Button1 = nullptr;
+    int clicks = 0;
+
+    void Button1Click(TObject *) { ++clicks; }
+
+    TPlacedForm(const TRect &bounds, const char *position) : TForm(Application)
+    {
+        auto n = [](int value) { return std::to_string(value); };
+        ReadLayoutText("TPlacedForm", "placed.form",
+                       "object PlacedForm: TPlacedForm\n"
+                       "  Left = " + n(bounds.Left) + "\n  Top = " + n(bounds.Top) +
+                       "\n  ClientWidth = " + n(bounds.Width) + "\n  ClientHeight = " + n(bounds.Height) +
+                       "\n  Position = " + position +
+                       "\n  object Edit1: TEdit\n    Left = 8\n    Top = 8\n  end\n"
+                       "  object Button1: TButton\n    Left = " + n(bounds.Width - 83) +
+                       "\n    Top = " + n(bounds.Height - 33) + "\n    OnClick = Button1Click\n  end\nend\n",
+                       {VCL_FIELD(Edit1), VCL_FIELD(Button1)}, {VCL_HANDLER(TPlacedForm, Button1Click)});
+    }
+};
+
+} // namespace
+
+TEST_F(Layer, AWindowKeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
+{
+    const TRect work = driver::WorkArea();
+    const struct {
+        const char *name;
+        TRect bounds; // designed place of the frame, and client size
+        const char *position;
+    } cases[] = {
+        {"larger than the screen, centred", {0, 0, work.Width + 200, work.Height + 150}, "poScreenCenter"},
+        {"larger than the screen, placed", {work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150},
+         "poDesigned"},
+        {"placed past the bottom right", {work.Right() - 100, work.Bottom() - 60, 300, 200}, "poDesigned"},
+        {"placed past the top left", {work.Left - 150, work.Top - 100, 300, 200}, "poDesigned"},
+    };
+    for (const auto &c : cases) {
+        auto *form = new TPlacedForm(c.bounds, c.position);
+        form->Show();
+        EXPECT_TRUE(driver::WaitFor([&] { return driver::Active(form); })) << c.name;
+        // Time for a window manager to take the window in, and resize it if
+        // it would.
+        driver::Wait(300);
+        // Where the page stands for the screen, it grows to hold the window.
+        const TRect frame = driver::Frame(form), now = driver::WorkArea();
+        EXPECT_EQ(driver::ClientSize(form), (TSize{c.bounds.Width, c.bounds.Height})) << c.name << ": not squeezed";
+        if (frame.Width <= now.Width && frame.Height <= now.Height) {
+            EXPECT_GE(frame.Left, now.Left) << c.name;
+            EXPECT_GE(frame.Top, now.Top) << c.name;
+            EXPECT_LE(frame.Right(), now.Right()) << c.name;
+            EXPECT_LE(frame.Bottom(), now.Bottom()) << c.name;
+        } else {
+            // Under Wine the window manager's frame stands at the corner,
+            // and the window's own border a few pixels past it, outside.
+            constexpr int border = 4;
+            EXPECT_NEAR(frame.Left, now.Left, border) << c.name;
+            EXPECT_NEAR(frame.Top, now.Top, border) << c.name;
+        }
+        // The button the screen cannot show is still a Tab away.
+        driver::PressKey(form->Edit1, driver::Key::Tab);
+        EXPECT_TRUE(driver::Focused(form->Button1)) << c.name;
+        driver::PressKey(form->Button1, driver::Key::Return);
+        EXPECT_EQ(form->clicks, 1) << c.name;
+        delete form;
+    }
 }

@@ -66,6 +66,113 @@ TEST_F(Reveal, FourteenDialogsInOrderWhicheverWayEachIsDismissed)
     EXPECT_EQ(answerer.seen.back().text, expected.back().text);
 }
 
+namespace {
+
+// How many pixels are dark in one picture and not in the other, where both
+// are drawn.
+int InkDifference(const TImage &a, const TImage &b)
+{
+    auto dark = [](const TImage &image, int x, int y) {
+        const std::uint32_t pixel = image.Pixels[std::size_t(y) * std::size_t(image.Width) + std::size_t(x)];
+        return ((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) < 3 * 128;
+    };
+    int differing = 0;
+    for (int y = 0; y < std::min(a.Height, b.Height); ++y)
+        for (int x = 0; x < std::min(a.Width, b.Width); ++x)
+            differing += dark(a, x, y) != dark(b, x, y);
+    return differing;
+}
+
+} // namespace
+
+TEST_F(Reveal, AnAnswersDirectionMarksStayInsideIt)
+{
+    // Message 10 splices field 8 into the middle of its sentence, and field 3
+    // before its end: whatever marks an answer leaves open, the sentence
+    // around it reads as it does around the same letters in the order they
+    // show, behind as many marks that reorder nothing there: right-to-left
+    // marks, or a left-to-right isolate.
+    const struct {
+        const char *name;
+        String answer, readsLike;
+    } cases[] = {
+        {"an open right-to-left override", "\u202EEve", "\u200FevE"},
+        {"an open right-to-left embedding", "\u202BEve", "\u200FEve"},
+        {"an open right-to-left isolate", "\u2067Eve", "\u2066Eve"},
+        {"the end of an isolate it never began, then an override", "\u2069\u202EEve", "\u200F\u200FevE"},
+    };
+    auto message10 = [](const String &answer, String *text = nullptr, String *copied = nullptr) {
+        FillAnswers();
+        Field(8)->Text = answer;
+        Field(3)->Text = answer;
+        TImage shown;
+        DialogAnswerer answerer;
+        answerer.onShown = [&](SeenDialog &seen) {
+            if (!seen.text.StartsWith("La chanson : "))
+                return;
+            shown = driver::DialogText();
+            driver::CopyDialog();
+            if (text)
+                *text = seen.text;
+        };
+        ClickSuite();
+        if (copied)
+            *copied = driver::ClipboardText();
+        return shown;
+    };
+    for (const auto &c : cases) {
+        String text, copied;
+        const TImage withMarks = message10(c.answer, &text, &copied);
+        const TImage leftToRight = message10(c.readsLike);
+        ASSERT_GT(withMarks.Width, 0) << c.name;
+        EXPECT_LT(InkDifference(withMarks, leftToRight), 10) << c.name;
+        // What the message holds and copies is what was typed.
+        const String sentence =
+            "La chanson : \"" + c.answer + "\" est la chanson qui vous match bien avec " + c.answer + " !";
+        EXPECT_EQ(text, sentence) << c.name;
+        EXPECT_TRUE(copied.Units().find(sentence.Units()) != std::u16string::npos) << c.name;
+    }
+}
+
+namespace {
+
+int Ink(const TImage &image)
+{
+    return InkDifference(image, TImage{image.Width, image.Height,
+                                       std::vector<std::uint32_t>(image.Pixels.size(), 0xFFFFFFFF)});
+}
+
+} // namespace
+
+TEST_F(Reveal, ADialogShowsAllOfItsTextHoweverTall)
+{
+    // Two million lines, some 26 million pixels of text: more than a
+    // toolkit's widget can be tall. Message 5 ends with field 3.
+    const struct {
+        const char *name;
+        char16_t separator;
+    } cases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}};
+    for (const auto &c : cases) {
+        FillAnswers();
+        Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
+        TImage first, last;
+        bool scrolls = false;
+        DialogAnswerer answerer;
+        answerer.onShown = [&](SeenDialog &seen) {
+            if (!seen.text.StartsWith("La personne"))
+                return;
+            scrolls = seen.scrolls;
+            first = driver::DialogText();
+            driver::ScrollDialogToEnd();
+            last = driver::DialogText();
+        };
+        ClickSuite();
+        EXPECT_TRUE(scrolls) << c.name;
+        EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
+        EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
+    }
+}
+
 TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
 {
     const TRect screen = driver::Screen();

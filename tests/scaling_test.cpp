@@ -1,74 +1,105 @@
-// The windows follow the screen's pixels per inch (set by QT_FONT_DPI):
-// exact at 96, and everything in proportion at other densities.
+// At any density the windows look and move as they were designed at 96
+// pixels per inch, scaled: every place, size and font by the density over
+// 96, while the program reads and writes designed units. The density is set
+// for each run (QT_FONT_DPI on Linux, LogPixels in the Wine prefix) and told
+// in VEROLUNE_DENSITY.
 #include "support/Program.h"
 #include "support/Tables.h"
-#include "support/qt/QtDriver.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTextEdit>
-
-#include <cmath>
+#include <cstdlib>
+#include <string>
 
 using namespace vcl;
 
 using Scaling = ProgramTest;
 
-TEST_F(Scaling, WindowsScaleInProportionToTheScreen)
+namespace {
+
+TScale RunScale()
 {
-    const int ppi = WidgetSet().ScreenPixelsPerInch();
-    ASSERT_EQ(ppi, qEnvironmentVariableIntValue("QT_FONT_DPI") ? qEnvironmentVariableIntValue("QT_FONT_DPI") : 96);
-    const double wanted = ppi / 96.0;
+    const char *density = std::getenv("VEROLUNE_DENSITY");
+    return {density ? std::atoi(density) : 96, 96};
+}
 
-    // Fonts follow the density itself.
-    EXPECT_EQ(WidgetOf(Form1->Edit1)->font().pixelSize(), qRound(11 * wanted));
-    EXPECT_EQ(WidgetOf(Form1->Label1)->font().pixelSize(), qRound(16 * wanted));
-    EXPECT_EQ(WidgetOf(Form2->Label1)->font().pixelSize(), qRound(27 * wanted));
+TForm *Window(const std::string &name)
+{
+    return name == "Form1" ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form2);
+}
 
-    // Sizes follow the window font's text height: one factor for all.
-    QWidget *window = WidgetOf(Form1);
-    const double k = window->width() / 525.0;
-    if (ppi == 96) {
-        EXPECT_EQ(k, 1.0);
+} // namespace
+
+TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
+{
+    const TScale scale = RunScale();
+    ASSERT_EQ(WidgetSet().ScreenPixelsPerInch(), scale.ScreenPixelsPerInch);
+    EXPECT_EQ(Form1->Scale(), scale);
+    for (const tables::Box &box : tables::Geometry()) {
+        TForm *form = Window(box.window);
+        if (box.parent == "-") {
+            form->HandleNeeded();
+            const TSize client{box.bounds.Width, box.bounds.Height};
+            EXPECT_EQ(driver::ClientSize(form), scale.ToScreen(client)) << box.window;
+            EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), client) << box.window << " as the program reads";
+            continue;
+        }
+        TControl *control = Find(form, String(box.control.c_str()));
+        ASSERT_TRUE(control);
+        control->HandleNeeded();
+        EXPECT_EQ(driver::Bounds(control), scale.ToScreen(box.bounds)) << box.control;
+        EXPECT_EQ(control->BoundsRect(), box.bounds) << box.control << " as the program reads it";
+        // Its text grows as its place does (a panel has none of its own).
+        if (!dynamic_cast<TWinControl *>(control)) {
+            EXPECT_EQ(driver::FontHeight(control), scale.ToScreen(control->Font().Height)) << box.control;
+        }
     }
-    EXPECT_NEAR(k, wanted, 0.12 * wanted);
-    EXPECT_NEAR(window->height(), 279 * k, 1.0);
-    struct Design {
-        TControl *control;
-        QRect bounds;
+    // The numbers beside the fields keep their dots.
+    for (TLabel *label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,
+                          Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11})
+        EXPECT_LE(driver::TextWidth(label), driver::Bounds(label).Width) << label->Caption();
+    // The credits break into their four lines, which their label holds, as
+    // at 96: the text grows as the window does.
+    const std::vector<String> credits = driver::Lines(Form2->Label2);
+    ASSERT_EQ(credits.size(), 4u);
+    for (const auto &[line, start] : {std::pair{1, "E-Mail"}, {2, "ICQ"}, {3, "Envoyez"}})
+        EXPECT_TRUE(credits[std::size_t(line)].StartsWith(start)) << credits[std::size_t(line)];
+    EXPECT_LE(driver::LineHeight(Form2->Label2) * 4, driver::Bounds(Form2->Label2).Height);
+}
+
+TEST_F(Scaling, TheBannerSlidesAsDesignedScaled)
+{
+    const TScale scale = RunScale();
+    struct Step {
+        int designed, shown;
     };
-    auto design = [](TControl *control, TForm *form) {
-        const TRect r = tables::Designed(control->Name().ToUtf8(), form->Name().ToUtf8()).bounds;
-        return Design{control, QRect(r.Left, r.Top, r.Width, r.Height)};
+    std::vector<Step> steps;
+    const TNotifyEvent slide = Form2->Timer1->OnTimer;
+    Form2->Timer1->OnTimer = [&](TObject *sender) {
+        slide(sender);
+        steps.push_back({Form2->Label1->Left(), driver::Bounds(Form2->Label1).Left});
     };
-    const Design controls[] = {
-        design(Form1->Memo1, Form1),   design(Form1->ScrollBox1, Form1), design(Form1->Button2, Form1),
-        design(Form1->Label11, Form1), design(Form1->Edit11, Form1),     design(Form2->Label2, Form2),
-        design(Form2->Button1, Form2),
-    };
-    for (const Design &d : controls) {
-        const QRect r = WidgetOf(d.control)->geometry();
-        EXPECT_NEAR(r.left(), d.bounds.left() * k, 1.0) << d.control->Name();
-        EXPECT_NEAR(r.top(), d.bounds.top() * k, 1.0) << d.control->Name();
-        EXPECT_NEAR(r.width(), d.bounds.width() * k, 1.0) << d.control->Name();
-        EXPECT_NEAR(r.height(), d.bounds.height() * k, 1.0) << d.control->Name();
+    driver::Click(Form1->Button2);
+    ASSERT_TRUE(driver::WaitFor([] { return Form2->Button1->Visible(); }));
+    ASSERT_EQ(steps.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        const int designed = tables::Designed("Label1", "Form2").bounds.Left - 7 * (i + 1);
+        EXPECT_EQ(steps[std::size_t(i)].designed, designed) << "step " << i + 1;
+        EXPECT_EQ(steps[std::size_t(i)].shown, scale.ToScreen(designed)) << "step " << i + 1;
     }
-
-    // The scaled window is not clipped by its limits, and cannot grow past them.
-    EXPECT_EQ(window->maximumSize(), window->size());
-    // The About window keeps its place on the screen.
-    Form2->Show();
-    EXPECT_EQ(WidgetOf(Form2)->frameGeometry().topLeft(), QPoint(203, 167));
-    EXPECT_NEAR(WidgetOf(Form2)->width(), 340 * k, 1.0);
-
-    // The introduction still fits its box, and the panel shows no scroll bars.
-    auto *intro = static_cast<QTextEdit *>(WidgetOf(Form1->Memo1));
-    EXPECT_LE(intro->document()->size().height(), intro->viewport()->height());
-    EXPECT_LE(intro->document()->idealWidth(), intro->viewport()->width());
-    auto *panel = static_cast<QScrollArea *>(WidgetOf(Form1->ScrollBox1));
-    EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(driver::Bounds(Form2->Label1).Left, scale.ToScreen(60)) << "where the banner stops";
+    EXPECT_EQ(driver::Bounds(Form2->Button1), scale.ToScreen(tables::Designed("Button1", "Form2").bounds));
+    EXPECT_TRUE(driver::Shows(Form2->Label2));
+    EXPECT_TRUE(driver::Shows(Form2->Button1));
+    // The About window at its designed place, where it fits there.
+    const TRect frame = driver::Frame(Form2), work = driver::WorkArea();
+    const TRect designed = tables::Designed("Form2", "Form2").bounds;
+    if (designed.Left + frame.Width <= work.Right() && designed.Top + frame.Height <= work.Bottom()) {
+        EXPECT_EQ(frame.Left, designed.Left);
+        EXPECT_EQ(frame.Top, designed.Top);
+    } else {
+        EXPECT_GE(frame.Left, work.Left);
+        EXPECT_GE(frame.Top, work.Top);
+    }
 }

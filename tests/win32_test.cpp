@@ -177,10 +177,11 @@ TEST_F(Win32, AWindowMovedToAnotherDensityIsLaidOutAgainAsOnLoad)
     const TRect scaled = driver::Bounds(Form1->Edit11);
     EXPECT_NEAR(scaled.Left, designed.Left * k, 1.5);
     EXPECT_NEAR(scaled.Width, designed.Width * k, 1.5);
-    EXPECT_EQ(Form1->Label1->Font().Height, 24);
+    EXPECT_EQ(driver::FontHeight(Form1->Label1), 24);
+    EXPECT_EQ(Form1->Label1->Font().Height, 16) << "the program reads designed units";
     move(96);
     EXPECT_EQ(driver::ClientSize(Form1).Width, client.Width);
     EXPECT_EQ(driver::ClientSize(Form1).Height, client.Height);
     EXPECT_EQ(driver::Bounds(Form1->Edit11), designed);
-    EXPECT_EQ(Form1->Label1->Font().Height, 16);
+    EXPECT_EQ(driver::FontHeight(Form1->Label1), 16);
 }

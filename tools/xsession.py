@@ -18,15 +18,18 @@ socket by name, and under load another one had sometimes just taken it.
 
 Debian's /usr/bin/python3, standard library only. From a shell:
 
-    tools/xsession.py [--name NAME] [--screen WxH] [--wine PREFIX] -- COMMAND [ARG...]
+    tools/xsession.py [--name NAME] [--screen WxH] [--no-x] [--wine PREFIX] -- COMMAND [ARG...]
 
 runs COMMAND in such a session, with its environment, and exits with its
-status (128 + N when signal N ended it); the session ends with it.
+status (128 + N when signal N ended it); the session ends with it, and with
+it every process started in it, even one that left its process group. With
+--no-x the session is a bus and a runtime directory alone.
 """
 
 import argparse
 import ctypes
 import glob
+import inspect
 import os
 import select
 import shutil
@@ -48,6 +51,9 @@ COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x1
 WINE_PREFIX_MAKING = 300
 # Wine's own faces, which a Windows font folder holds on Windows.
 WINE_FONTS = "/usr/share/wine/fonts"
+# Sets the prefix's screen density to the number of pixels per inch that
+# follows, for the programs started from then on.
+LOG_PIXELS = ["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/f", "/d"]
 
 
 # The window managers a session can run, with how to start each.
@@ -75,9 +81,29 @@ def _own_group_dying_with_parent():
     os.setsid()
 
 
+def kill_strays(marker):
+    """Kills every process whose environment holds `marker`, a variable that
+    only the processes started in one session carry (its XDG_RUNTIME_DIR):
+    those that left the process groups a session ends, as a daemon does."""
+    import os
+    import signal
+
+    wanted = b"\0" + marker.encode() + b"\0"
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if wanted in b"\0" + environ.read():
+                    os.kill(int(pid), signal.SIGKILL)
+        except OSError:
+            pass  # gone, or not ours to read
+
+
 # Reads a group id a line and, at end of input without "done" (the session's
-# process died), kills them all and removes the directory it was given.
-_JANITOR = r"""
+# process died), kills them all and what strayed from them (the marker it is
+# given), and removes the directory it is given.
+_JANITOR = inspect.getsource(kill_strays) + r"""
 import os, shutil, signal, sys
 for sent in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
     signal.signal(sent, signal.SIG_IGN)
@@ -91,6 +117,7 @@ for group in reversed(groups):
         os.killpg(group, signal.SIGKILL)
     except OSError:
         pass
+kill_strays(sys.argv[2])
 shutil.rmtree(sys.argv[1], ignore_errors=True)
 """
 
@@ -171,8 +198,8 @@ class Session:
             self.env.update(WINEPREFIX=self.wine, WINEARCH="win32", WINEDEBUG="-all",
                             WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=")
         # Its own session, so a Ctrl+C meant for the tests does not reach it.
-        self.janitor = subprocess.Popen([sys.executable, "-c", _JANITOR, self.dir], stdin=subprocess.PIPE,
-                                        text=True, start_new_session=True)
+        self.janitor = subprocess.Popen([sys.executable, "-c", _JANITOR, self.dir, self.marker()],
+                                        stdin=subprocess.PIPE, text=True, start_new_session=True)
 
     # ----------------------------------------------------------- start, end
 
@@ -221,12 +248,14 @@ class Session:
         self.janitor.stdin.flush()
         return process
 
-    def start_x(self):
+    def start_x(self, depth=24):
+        """Xvfb, its screen `depth` bits a pixel."""
         read, write = os.pipe()
         try:
             self.x_server = self.start_process(
-                "Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
-                         "-dpi", "96", "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
+                "Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0",
+                         f"{self.screen[0]}x{self.screen[1]}x{depth}", "-dpi", "96", "-nolisten", "tcp",
+                         "-noreset"], pass_fds=(write,))
         finally:
             os.close(write)
         try:
@@ -323,6 +352,9 @@ class Session:
                       STARTING)
         self._wine_step(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t",
                          "REG_DWORD", "/d", "0", "/f"], STARTING)
+        # At 96 pixels per inch, whatever a run that was stopped changing it
+        # left (tests/wine/at-density.py).
+        self._wine_step(LOG_PIXELS + ["96"], STARTING)
         self.wine_seconds = time.monotonic() - started
 
     def _wine_step(self, args, timeout):
@@ -378,6 +410,10 @@ class Session:
         _kill_group(process, signal.SIGKILL)
         process.wait()
 
+    def marker(self):
+        """The variable every process started in the session carries."""
+        return f"XDG_RUNTIME_DIR={self.env['XDG_RUNTIME_DIR']}"
+
     def close(self):
         self.end_wine()
         # The accessibility bus launcher, for one, starts a bus and a
@@ -385,6 +421,7 @@ class Session:
         for label, process in reversed(self.processes):
             self.end(process)
         self.processes.clear()
+        kill_strays(self.marker())
         for log in self.logs.values():
             log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
@@ -457,6 +494,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(prog="xsession.py", description="Runs a command in a private X session.")
     parser.add_argument("--name", default="session", help="names the session's scratch directory")
     parser.add_argument("--screen", default="1280x1024", help="the screen's size, WIDTHxHEIGHT")
+    parser.add_argument("--no-x", action="store_true", help="starts no X server: the session bus alone")
     parser.add_argument("--wine", metavar="PREFIX", help="runs Wine on the display, with this prefix")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args(argv)
@@ -472,7 +510,7 @@ def main(argv=None):
     for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(sent, ending)
     try:
-        with Session(args.name, screen=(width, height), env=os.environ, private_home=False,
+        with Session(args.name, screen=(width, height), x=not args.no_x, env=os.environ, private_home=False,
                      wine=args.wine) as session:
             if session.wine:
                 print(f"xsession: Wine ready in {session.wine_seconds:.1f} s on display {session.display}",

@@ -20,7 +20,12 @@ void TControl::SetBounds(const TRect &value)
         return;
     bounds = value;
     if (handle)
-        handle->SetBounds(bounds);
+        handle->SetBounds(ScreenBounds());
+}
+
+TScale TControl::Scale() const
+{
+    return parent ? parent->Scale() : TScale{};
 }
 
 void TControl::SetVisible(const bool &value)
@@ -55,10 +60,25 @@ const TFont &TControl::Font() const
     return parentFont && parent ? parent->Font() : font;
 }
 
+TFont TControl::ScreenFont() const
+{
+    TFont shown = Font();
+    shown.Height = Scale().ToScreen(shown.Height);
+    return shown;
+}
+
 void TControl::FontChanged()
 {
     if (handle)
-        handle->SetFont(Font());
+        handle->SetFont(ScreenFont());
+}
+
+void TControl::ScaleChanged()
+{
+    if (!handle)
+        return;
+    handle->SetFont(ScreenFont());
+    handle->SetBounds(ScreenBounds());
 }
 
 void TControl::SetParent(TWinControl *value)
@@ -173,20 +193,6 @@ bool TControl::ReadProperty(const String &name, const TLayoutValue &value)
     return true;
 }
 
-void TControl::ScaleBy(int multiplier, int divisor)
-{
-    SetBounds({MulDiv(bounds.Left, multiplier, divisor), MulDiv(bounds.Top, multiplier, divisor),
-               MulDiv(bounds.Width, multiplier, divisor), MulDiv(bounds.Height, multiplier, divisor)});
-}
-
-void TControl::ScaleFont(int pixelsPerInch, int designed)
-{
-    if (parentFont)
-        return;
-    font.Height = MulDiv(font.Height, pixelsPerInch, designed);
-    FontChanged();
-}
-
 TWinControl::~TWinControl()
 {
     // Children outlive their container when their owner frees it first; they
@@ -240,18 +246,11 @@ void TWinControl::FontChanged()
             child->FontChanged();
 }
 
-void TWinControl::ScaleBy(int multiplier, int divisor)
+void TWinControl::ScaleChanged()
 {
-    TControl::ScaleBy(multiplier, divisor);
+    TControl::ScaleChanged();
     for (TControl *child : children)
-        child->ScaleBy(multiplier, divisor);
-}
-
-void TWinControl::ScaleFont(int pixelsPerInch, int designed)
-{
-    TControl::ScaleFont(pixelsPerInch, designed);
-    for (TControl *child : children)
-        child->ScaleFont(pixelsPerInch, designed);
+        child->ScaleChanged();
 }
 
 void TWinControl::CollectTabOrder(std::vector<TControl *> &into) const

@@ -41,10 +41,14 @@ public:
     Property<&TControl::GetEnabled, &TControl::SetEnabled> Enabled{this};
     Property<&TControl::GetColor, &TControl::SetColor> Color{this};
 
+    // In designed units, as the layout gives them and the program reads and
+    // writes them.
     const TRect &BoundsRect() const { return bounds; }
     virtual void SetBounds(const TRect &value);
-    // From the backend: where the user's moving or resizing left the control.
-    void BoundsChanged(const TRect &value) { bounds = value; }
+    // How its window's designed units become the screen's pixels.
+    virtual TScale Scale() const;
+    // Where the control stands in its parent, in the screen's pixels.
+    virtual TRect ScreenBounds() const { return Scale().ToScreen(bounds); }
 
     TWinControl *Parent() const { return parent; }
     void SetParent(TWinControl *value);
@@ -53,8 +57,10 @@ public:
     // What a screen reader calls a control that no label names.
     const String &AccessibleName() const { return accessibleName; }
 
-    // The font drawn with: the control's own, or its parent's.
+    // The font drawn with: the control's own, or its parent's; its height in
+    // designed pixels, and in the screen's.
     const TFont &Font() const;
+    TFont ScreenFont() const;
     bool ParentFont() const { return parentFont; }
 
     // The native window, made on demand with its parents'.
@@ -63,11 +69,6 @@ public:
     void HandleNeeded();
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
-
-    // Scales position, size and own font: positions and sizes by
-    // multiplier / divisor, font heights by pixelsPerInch / designed.
-    virtual void ScaleBy(int multiplier, int divisor);
-    virtual void ScaleFont(int pixelsPerInch, int designed);
 
 protected:
     // Makes the native window inside the parent's, which exists by then.
@@ -79,6 +80,9 @@ protected:
     virtual void HandlesCreated() {}
     virtual void DestroyHandle();
     virtual void FontChanged();
+    // Its window's scale changed: the native window is placed and drawn
+    // again with it.
+    virtual void ScaleChanged();
     void SetTabStop(bool value) { tabStop = value; }
     // The control's own font, from now on: a copy of its parent's at first.
     TFont &OwnFont();
@@ -111,8 +115,6 @@ public:
     ~TWinControl() override;
 
     const std::vector<TControl *> &Controls() const { return children; }
-    void ScaleBy(int multiplier, int divisor) override;
-    void ScaleFont(int pixelsPerInch, int designed) override;
 
     // Children in the order Tab visits them, containers expanded in place.
     void CollectTabOrder(std::vector<TControl *> &into) const;
@@ -123,6 +125,7 @@ protected:
     void NotifyHandlesCreated();
     void DestroyHandle() override;
     void FontChanged() override;
+    void ScaleChanged() override;
 
 private:
     friend class TControl;

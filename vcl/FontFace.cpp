@@ -36,4 +36,12 @@ String FontFace(const String &family)
     return FindOrInsert(resolved, family, [&] { return ResolveFace(family); });
 }
 
+String StandInFace(const String &family)
+{
+    for (const TFontStandIn &standIn : Program.FontStandIns)
+        if (family == standIn.Family && WidgetSet().FontInstalled(standIn.StandIn))
+            return standIn.StandIn;
+    return {};
+}
+
 } // namespace vcl

@@ -11,4 +11,9 @@ namespace vcl {
 // the window system's substitute would not do.
 String FontFace(const String &family);
 
+// The first installed stand-in the program lists for `family`, for where the
+// family's own face cannot be drawn at the size asked (a raster face, at
+// another density); empty when none is installed.
+String StandInFace(const String &family);
+
 } // namespace vcl

@@ -5,7 +5,6 @@
 #include "Program.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vcl {
 
@@ -108,31 +107,35 @@ bool TForm::CloseQuery()
 
 void TForm::ScaleToDensity(int ppi)
 {
-    if (!pixelsPerInch) {
-        pixelsPerInch = designPixelsPerInch;
-        scale = designTextHeight;
-    }
     if (ppi == pixelsPerInch)
         return;
-    // Fonts follow the density itself; sizes follow the window font's text
-    // height against its designed one. The layout gives that height for its
-    // own face; a stand-in's is measured at the design size, so that the
-    // design density still scales by exactly one.
-    if (!designedHeight)
-        designedHeight = FontFace(font.Name) == font.Name ? designTextHeight : WidgetSet().TextHeight(font);
-    ScaleFont(ppi, pixelsPerInch);
-    const double scaled = WidgetSet().TextHeight(font);
-    const int multiplier = int(std::lround(designTextHeight * scaled / designedHeight));
-    const int divisor = scale;
-    for (TControl *child : Controls())
-        child->ScaleBy(multiplier, divisor);
-    for (int *limit : {&maxClient.Width, &maxClient.Height, &minClient.Width, &minClient.Height})
-        *limit = MulDiv(*limit, multiplier, divisor);
+    // Everything follows the density alone, fonts as sizes, so that the
+    // window looks and moves as it was designed, only larger or smaller.
+    // What the program reads and writes stays in designed units.
     pixelsPerInch = ppi;
-    scale = multiplier;
-    // The window keeps its place on the screen.
-    SetBounds({bounds.Left, bounds.Top, MulDiv(bounds.Width, multiplier, divisor),
-               MulDiv(bounds.Height, multiplier, divisor)});
+    ScaleChanged();
+}
+
+TScale TForm::Scale() const
+{
+    return {pixelsPerInch ? pixelsPerInch : designPixelsPerInch, designPixelsPerInch};
+}
+
+TRect TForm::ScreenBounds() const
+{
+    // The window keeps its place on the screen at any density.
+    const TSize client = Scale().ToScreen(TSize{bounds.Width, bounds.Height});
+    return {bounds.Left, bounds.Top, client.Width, client.Height};
+}
+
+void TForm::ClientResized(const TSize &pixels)
+{
+    // Its own size, told back, changes nothing.
+    if (pixels == Scale().ToScreen(TSize{bounds.Width, bounds.Height}))
+        return;
+    const TSize client = Scale().FromScreen(pixels);
+    bounds.Width = client.Width;
+    bounds.Height = client.Height;
 }
 
 bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
@@ -172,7 +175,9 @@ bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
                  TLayoutValue::Throw("only False is supported");
          }},
         {"PixelsPerInch", [](TForm &f, const TLayoutValue &v) { f.designPixelsPerInch = v.ToInteger(24, 960); }},
-        {"TextHeight", [](TForm &f, const TLayoutValue &v) { f.designTextHeight = v.ToInteger(1, 1000); }},
+        // The design font's text height, which once scaled the sizes; the
+        // densities alone scale them now.
+        {"TextHeight", [](TForm &, const TLayoutValue &v) { v.ToInteger(1, 1000); }},
         {"Icon",
          [](TForm &f, const TLayoutValue &v) {
              f.icon = v.ToString();
@@ -229,6 +234,9 @@ std::unique_ptr<TWSControl> TForm::CreateHandle(TWSWinControl &)
 
 std::unique_ptr<TWSControl> TForm::CreateWindowHandle()
 {
+    // A window built without a layout is drawn for the screen it opens on.
+    if (!pixelsPerInch)
+        pixelsPerInch = WidgetSet().ScreenPixelsPerInch();
     return WidgetSet().CreateForm(*this);
 }
 

@@ -21,13 +21,13 @@ public:
     static constexpr const char *StaticClassName = "TScrollBox";
     explicit TScrollBox(TComponent *AOwner);
 
-    // How far the content scrolls; no bar shows while the panel is larger.
+    // How far the content scrolls, in designed units; no bar shows while the
+    // panel is larger.
     int HorzRange() const { return horzRange; }
     int VertRange() const { return vertRange; }
     TBorderStyle BorderStyle() const { return borderStyle; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
-    void ScaleBy(int multiplier, int divisor) override;
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
@@ -44,7 +44,8 @@ class TForm;
 // program, which it then does.
 extern bool (*CloseEndsProgramHook)(TForm &form);
 
-// A window. Its bounds are its designed screen position and its client size.
+// A window. Its bounds are its place on the screen, in the screen's pixels,
+// and its client size, in designed units like every control's.
 class TForm : public TWinControl {
 public:
     static constexpr const char *StaticClassName = "TForm";
@@ -75,10 +76,10 @@ public:
     const TBorderIcons &BorderIcons() const { return borderIcons; }
     TFormStyle FormStyle() const { return formStyle; }
     TPosition Position() const { return position; }
-    // Limits of the client size, scaled with the window; 0 for none. The
-    // layout's constraints are for the whole window with the frame it was
-    // designed with (Constraints.FrameWidth and FrameHeight), which each
-    // window system replaces with its own.
+    // Limits of the client size, in designed units; 0 for none. The layout's
+    // constraints are for the whole window with the frame it was designed
+    // with (Constraints.FrameWidth and FrameHeight), which each window system
+    // replaces with its own.
     TSize MinClientSize() const { return minClient; }
     TSize MaxClientSize() const { return maxClient; }
     // The name of the embedded image the window shows as its icon; empty for
@@ -97,8 +98,16 @@ public:
     // to close: runs OnClose, and says whether the window may go.
     bool CloseQuery();
 
+    // The window's scale: the screen's density, when the window was made or
+    // last moved, over its layout's.
+    TScale Scale() const override;
+    TRect ScreenBounds() const override;
+
+    // From the backend: where the user's resizing left the client area, in
+    // the screen's pixels.
+    void ClientResized(const TSize &pixels);
     // From the backend, when the window moved to a screen of another
-    // density: scaled again as loading scales it.
+    // density: drawn at the new scale, nothing the program reads changing.
     void DensityChanged(int pixelsPerInch) { ScaleToDensity(pixelsPerInch); }
 
     // Runs once as the form is freed; the application object clears the
@@ -130,13 +139,8 @@ private:
     TSize minSize, maxSize, designFrame;
     TSize minClient, maxClient;
     int designPixelsPerInch = 96;
-    int designTextHeight = 13;
-    // The density the window is scaled for, its sizes' factor against the
-    // design (over designTextHeight), and the window font's text height at
-    // the design size, measured when first scaled.
+    // The density the window is drawn for; until it is known, its design's.
     int pixelsPerInch = 0;
-    int scale = 0;
-    double designedHeight = 0;
     bool visibleAfterLoad = false;
     String icon;
     std::vector<std::function<void()>> freed;

@@ -60,7 +60,6 @@ struct TFont {
     TFontStyles Style;
 
     bool Bold() const { return Style.count(fsBold) != 0; }
-    int ScaledHeight(int pixelsPerInch) const { return (Height * pixelsPerInch + 48) / 96; }
     friend bool operator==(const TFont &, const TFont &) = default;
 };
 

@@ -148,6 +148,7 @@ std::u16string TLineEditor::SelectedText() const
 void TLineEditor::SetText(String value)
 {
     const String old = std::exchange(text, std::move(value));
+    text.MarkAsInput();
     cursor = anchor = Length();
     history.clear();
     done = 0;
@@ -259,6 +260,7 @@ void TLineEditor::SelectWordAt(int position)
 void TLineEditor::Apply(int position, int removedLength, std::u16string_view inserted, int newCursor, int newAnchor)
 {
     text.Replace(position, removedLength, inserted);
+    text.MarkAsInput();
     cursor = newCursor;
     anchor = newAnchor;
 }

@@ -70,7 +70,8 @@ public:
     std::u16string SelectedText() const;
 
     // The program's text, kept as it is: the cursor goes to its end and
-    // nothing is left to undo.
+    // nothing is left to undo. Whatever set it, a field's text is the
+    // user's input (String::InputRuns).
     void SetText(String value);
 
     // Moves the cursor; with `extend` the selection runs from its anchor to

@@ -41,24 +41,16 @@ TFont MessageFont()
     return TFont{};
 }
 
-namespace {
-
-struct Spacing {
-    explicit Spacing(int pixelsPerInch) : ppi(pixelsPerInch) {}
-    int operator()(int designed) const { return MulDiv(designed, ppi, 96); }
-    int ppi;
-};
-
-} // namespace
-
 int MessageWrapWidth(int pixelsPerInch, const TRect &screen)
 {
-    return std::max(Spacing(pixelsPerInch)(100), screen.Width / 2);
+    return std::max(TScale{pixelsPerInch}.ToScreen(100), screen.Width / 2);
 }
 
 TMessageLayout LayOutMessageBox(const TMessageBox &box, const TMessageMetrics &m)
 {
-    const Spacing px(m.PixelsPerInch);
+    // Spaced as at 96 pixels per inch, scaled.
+    const TScale scale{m.PixelsPerInch};
+    auto px = [&](int designed) { return scale.ToScreen(designed); };
     const int margin = px(12);
     const int gap = px(12);
     TMessageLayout layout;

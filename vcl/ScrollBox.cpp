@@ -9,13 +9,6 @@ TScrollBox::TScrollBox(TComponent *AOwner) : TWinControl(AOwner)
     color = clBtnFace;
 }
 
-void TScrollBox::ScaleBy(int multiplier, int divisor)
-{
-    horzRange = MulDiv(horzRange, multiplier, divisor);
-    vertRange = MulDiv(vertRange, multiplier, divisor);
-    TWinControl::ScaleBy(multiplier, divisor);
-}
-
 bool TScrollBox::ReadProperty(const String &name, const TLayoutValue &value)
 {
     if (name == "HorzScrollBar.Range")

@@ -151,8 +151,11 @@ void TLabel::AdjustBounds()
 {
     if (!autoSize || Loading())
         return;
-    const TSize size = WidgetSet().TextExtent(Font(), caption, wordWrap ? bounds.Width : 0);
-    SetBounds({bounds.Left, bounds.Top, wordWrap ? bounds.Width : size.Width, size.Height});
+    // Measured as drawn, and as large as the text in designed units.
+    const TScale scale = Scale();
+    const TSize size = WidgetSet().TextExtent(ScreenFont(), caption, wordWrap ? scale.ToScreen(bounds.Width) : 0);
+    SetBounds({bounds.Left, bounds.Top, wordWrap ? bounds.Width : scale.Covering(size.Width),
+               scale.Covering(size.Height)});
 }
 
 bool TLabel::ReadProperty(const String &name, const TLayoutValue &value)

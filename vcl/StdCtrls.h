@@ -18,7 +18,9 @@ public:
     explicit TEdit(TComponent *AOwner);
     ~TEdit() override;
 
-    // A reference: a field may hold a whole document.
+    // A reference, for a field may hold a whole document, marked as the
+    // user's input, so that a message it is spliced into shows it apart
+    // from the program's own words.
     const String &GetText() const { return editor.Text(); }
     void SetText(const String &value);
     Property<&TEdit::GetText, &TEdit::SetText> Text{this};

@@ -1,5 +1,6 @@
 #include "System.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace vcl {
@@ -124,7 +125,61 @@ String String::Mid(int start, int count) const
         start = 0;
     if (start >= Length())
         return {};
-    return String(units.substr(std::size_t(start), count < 0 ? std::u16string::npos : std::size_t(count)));
+    String part(units.substr(std::size_t(start), count < 0 ? std::u16string::npos : std::size_t(count)));
+    const int end = start + part.Length();
+    for (const TInputRun &run : inputRuns) {
+        const int from = std::max(run.Start, start), to = std::min(run.Start + run.Length, end);
+        if (from < to)
+            part.inputRuns.push_back({from - start, to - from});
+    }
+    return part;
+}
+
+String String::AsInput() const
+{
+    String marked(units);
+    if (!units.empty())
+        marked.inputRuns.push_back({0, Length()});
+    return marked;
+}
+
+void String::MarkAsInput()
+{
+    inputRuns.clear();
+    if (!units.empty())
+        inputRuns.push_back({0, Length()});
+}
+
+void String::Replace(int start, int count, std::u16string_view with)
+{
+    units.replace(std::size_t(start), std::size_t(count), with);
+    const int end = start + count, change = int(with.size()) - count;
+    std::vector<TInputRun> kept;
+    for (TInputRun run : inputRuns) {
+        const int runEnd = run.Start + run.Length;
+        if (runEnd < start) {
+            kept.push_back(run);
+        } else if (run.Start > end) {
+            kept.push_back({run.Start + change, run.Length});
+        } else {
+            // It meets the replaced units: it keeps what is left of it around
+            // them, and whatever took their place.
+            const int from = std::min(run.Start, start);
+            const int to = std::max(runEnd, end) + change;
+            if (to > from)
+                kept.push_back({from, to - from});
+        }
+    }
+    inputRuns = std::move(kept);
+}
+
+String &String::operator+=(const String &other)
+{
+    const int offset = Length();
+    units += other.units;
+    for (const TInputRun &run : other.inputRuns)
+        inputRuns.push_back({run.Start + offset, run.Length});
+    return *this;
 }
 
 bool String::StartsWith(const String &prefix) const
@@ -134,11 +189,12 @@ bool String::StartsWith(const String &prefix) const
 
 String operator+(const String &a, const String &b)
 {
-    std::u16string joined;
-    joined.reserve(a.Units().size() + b.Units().size());
-    joined += a.Units();
-    joined += b.Units();
-    return String(std::move(joined));
+    std::u16string units;
+    units.reserve(a.Units().size() + b.Units().size());
+    units += a.Units();
+    String joined(std::move(units));
+    joined.inputRuns = a.inputRuns;
+    return joined += b;
 }
 
 String operator+(String &&a, const String &b)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace vcl {
 
@@ -27,7 +28,20 @@ class String {
 public:
     using Char = char16_t;
 
-    String() = default;
+    // Units that came from the user's input (what a field holds), a mark that
+    // joining and Mid keep: a message that splices an answer into its own
+    // words shows each such run isolated from them, so that the answer's
+    // direction marks and right-to-left letters cannot reorder the sentence.
+    // Comparing, copying out and converting ignore it.
+    struct TInputRun {
+        int Start = 0;
+        int Length = 0;
+        friend bool operator==(const TInputRun &, const TInputRun &) = default;
+    };
+
+    // Not "= default": clang 14 (emscripten) then leaves it undefined where
+    // an array of strings is value-initialised in a default argument.
+    String() {}
     String(const char *utf8) : String(std::string_view(utf8)) {} // NOLINT: literals convert
     explicit String(std::string_view utf8);
     String(std::u16string units) : units(std::move(units)) {} // NOLINT
@@ -46,22 +60,27 @@ public:
     bool StartsWith(const String &prefix) const;
     bool Contains(Char c) const { return units.find(c) != std::u16string::npos; }
 
-    // `count` units from `start` give way to `with`, in place.
-    void Replace(int start, int count, std::u16string_view with)
-    {
-        units.replace(std::size_t(start), std::size_t(count), with);
-    }
+    // The same text, all of it the user's input.
+    String AsInput() const;
+    // All of it the user's input, in place: what a field holds.
+    void MarkAsInput();
+    const std::vector<TInputRun> &InputRuns() const { return inputRuns; }
 
-    String &operator+=(const String &other)
-    {
-        units += other.units;
-        return *this;
-    }
-    friend bool operator==(const String &, const String &) = default;
-    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units <=> b.units; }
+    // `count` units from `start` give way to `with`, in place. Marks of the
+    // user's input keep to the text they covered, and take in what comes in
+    // where they meet it.
+    void Replace(int start, int count, std::u16string_view with);
+
+    String &operator+=(const String &other);
+    friend bool operator==(const String &a, const String &b) { return a.units == b.units; }
+    // Through compare(): the libc++ emscripten ships has no <=> for strings.
+    friend std::strong_ordering operator<=>(const String &a, const String &b) { return a.units.compare(b.units) <=> 0; }
 
 private:
+    friend String operator+(const String &a, const String &b);
+
     std::u16string units;
+    std::vector<TInputRun> inputRuns;
 };
 
 // Declared at namespace scope, not as hidden friends, so that a literal joins

@@ -202,4 +202,64 @@ std::vector<TTextLine> BreakText(const String &text, double width, TTextMeasure 
     return Breaker(text, width, measure).Lines();
 }
 
+namespace {
+
+// A stretch of a line: the program's own words, or a run of the user's input
+// spliced into them.
+struct TLinePiece {
+    int Start = 0;
+    int Length = 0;
+    bool Input = false;
+};
+
+std::vector<TLinePiece> LinePieces(const String &text, int start, int length)
+{
+    std::vector<TLinePiece> pieces;
+    const int end = start + length;
+    int at = start;
+    for (const String::TInputRun &run : text.InputRuns()) {
+        const int from = std::max(run.Start, at), to = std::min(run.Start + run.Length, end);
+        if (from >= to)
+            continue;
+        if (from > at)
+            pieces.push_back({at, from - at, false});
+        pieces.push_back({from, to - from, true});
+        at = to;
+    }
+    if (at < end || pieces.empty())
+        pieces.push_back({at, end - at, false});
+    return pieces;
+}
+
+} // namespace
+
+String IsolatedLine(const String &text, int start, int length)
+{
+    constexpr char16_t firstStrongIsolate = 0x2068, popIsolate = 0x2069;
+    const std::u16string &units = text.Units();
+    std::u16string shown;
+    shown.reserve(std::size_t(length) + 8);
+    for (const TLinePiece &piece : LinePieces(text, start, length)) {
+        const auto from = units.begin() + piece.Start, to = from + piece.Length;
+        if (!piece.Input) {
+            shown.append(from, to);
+            continue;
+        }
+        shown += firstStrongIsolate;
+        int open = 0;
+        for (auto c = from; c != to; ++c) {
+            if (*c == popIsolate) {
+                if (open == 0)
+                    continue;
+                --open;
+            } else if (*c >= 0x2066 && *c <= 0x2068) {
+                ++open;
+            }
+            shown += *c;
+        }
+        shown.append(std::size_t(open) + 1, popIsolate);
+    }
+    return String(std::move(shown));
+}
+
 } // namespace vcl

@@ -40,4 +40,12 @@ constexpr int ShapedMeasureLimit = 10000;
 // U+2028, U+2029) end a line; the break itself belongs to no line.
 std::vector<TTextLine> BreakText(const String &text, double width, TTextMeasure &measure);
 
+// The `length` units of `text` from `start` (a line) as they are to be drawn:
+// each run of the user's input in them (see String::InputRuns) between FIRST
+// STRONG ISOLATE and POP DIRECTIONAL ISOLATE, so that its direction (its first
+// strong letter's) and the marks it leaves open end with it. Its own isolates
+// are balanced first: the end of one it never began would end the isolate
+// around it.
+String IsolatedLine(const String &text, int start, int length);
+
 } // namespace vcl

@@ -27,6 +27,21 @@ struct TRect {
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
+// Where a window whose frame is `frame` goes on a screen whose windows may
+// use `workArea`: moved, never shrunk, so that its frame's top-left corner
+// and as much of the rest as fits stand inside. A window that fits stays
+// where it is asked to.
+constexpr TRect KeepInWorkArea(const TRect &frame, const TRect &workArea)
+{
+    auto place = [](int at, int size, int from, int room) {
+        if (at + size > from + room)
+            at = from + room - size;
+        return at < from ? from : at;
+    };
+    return {place(frame.Left, frame.Width, workArea.Left, workArea.Width),
+            place(frame.Top, frame.Height, workArea.Top, workArea.Height), frame.Width, frame.Height};
+}
+
 constexpr int MulDiv(int value, int multiplier, int divisor)
 {
     // Rounds half away from zero like the integer scaling layouts were designed
@@ -35,5 +50,30 @@ constexpr int MulDiv(int value, int multiplier, int divisor)
     long long half = divisor / 2;
     return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
 }
+
+// How a window's designed units, pixels at the density its layout was made
+// for, become the screen's pixels: positions, sizes and font heights alike,
+// by the screen's density over the design's. The program reads and writes
+// designed units; each backend draws with this.
+struct TScale {
+    int ScreenPixelsPerInch = 96;
+    int DesignPixelsPerInch = 96;
+
+    int ToScreen(int designed) const { return MulDiv(designed, ScreenPixelsPerInch, DesignPixelsPerInch); }
+    // The designed length nearest `pixels`, and the least that covers them.
+    int FromScreen(int pixels) const { return MulDiv(pixels, DesignPixelsPerInch, ScreenPixelsPerInch); }
+    int Covering(int pixels) const
+    {
+        const long long product = static_cast<long long>(pixels) * DesignPixelsPerInch;
+        return static_cast<int>((product + ScreenPixelsPerInch - 1) / ScreenPixelsPerInch);
+    }
+    TSize ToScreen(const TSize &designed) const { return {ToScreen(designed.Width), ToScreen(designed.Height)}; }
+    TSize FromScreen(const TSize &pixels) const { return {FromScreen(pixels.Width), FromScreen(pixels.Height)}; }
+    TRect ToScreen(const TRect &designed) const
+    {
+        return {ToScreen(designed.Left), ToScreen(designed.Top), ToScreen(designed.Width), ToScreen(designed.Height)};
+    }
+    friend bool operator==(const TScale &, const TScale &) = default;
+};
 
 } // namespace vcl

@@ -133,11 +133,9 @@ public:
     virtual TRect WorkArea() = 0;
 
     virtual bool FontInstalled(const String &family) = 0;
-    // The height of a line of text in `font`, in fractions of a pixel. Font
-    // heights here are screen pixels: the layer has scaled them already.
-    virtual double TextHeight(const TFont &font) = 0;
     // The size `text` takes in `font`, wrapped at spaces to `wrapWidth` when
-    // that is positive.
+    // that is positive. Font heights here are screen pixels: the layer has
+    // scaled them already.
     virtual TSize TextExtent(const TFont &font, const String &text, int wrapWidth) = 0;
 
     // A modal message box with its own loop; returns once it is dismissed

@@ -7,8 +7,10 @@ The program's output for each case is kept in SCRATCH_DIR.
 """
 
 import os
+import socket
 import subprocess
 import sys
+import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import tables  # noqa: E402
@@ -19,6 +21,13 @@ NOTICE = tables.texts()["notice"].caption
 TEST_WINDOW = tables.CAPTIONS["Form1"]
 # Bound on each run of the program that should end by itself.
 ENDING = 60
+
+# (bits a pixel of the display, what the program then says before it ends,
+# or None where it draws and runs)
+DEPTHS = [
+    (8, "verolune: no window can be opened: the display's colour depth is 8 bits (DISPLAY="),
+    (16, None),
+]
 
 FONTS_CONF = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
@@ -84,6 +93,95 @@ class Checks:
         self.ends_with("missing font", dict(self.env, FONTCONFIG_FILE=conf, QT_QPA_PLATFORM="offscreen"), "font.log",
                        'verolune: neither the font "MS Sans Serif" nor "Liberation Sans"')
 
+    def colour_depth(self, depth, refusal):
+        """A display of `depth` bits a pixel: refused with `refusal`, or used."""
+        name = f"{depth}-bit colour"
+        s = self.session
+        try:
+            s.start_x(depth)
+        except Failure as failure:
+            self.fail(f"{name}: Xvfb did not start: {failure}")
+            return
+        env = dict(self.env, DISPLAY=s.display)
+        try:
+            if refusal:
+                self.ends_with(name, env, f"depth-{depth}.log", refusal)
+                return
+            program = s.start_process(f"verolune-{depth}", [self.program], env=env,
+                                      log=os.path.join(self.scratch, f"depth-{depth}.log"))
+            try:
+                s.run(["xdotool", "search", "--sync", "--name", f"^{NOTICE}$"], timeout=30)
+                try:
+                    s.run(["xdotool", "search", "--name", f"^{NOTICE}$", "windowfocus", "--sync", "key", "Return"])
+                except Failure:
+                    pass  # the key's release finds the notice gone
+                s.run(["xdotool", "search", "--sync", "--name", f"^{TEST_WINDOW}$"], timeout=30)
+            except Failure as failure:
+                self.fail(f"{name}: no notice, or no test window after it: {failure}")
+                return
+            if program.poll() is not None:
+                self.fail(f"{name}: the program ended ({shell_status(program.returncode)}) with its test window up")
+            else:
+                print(f"ok: {name} (the notice, then the test window)")
+            s.end(program)
+        finally:
+            s.end(s.x_server)
+
+    def silent_bus(self):
+        """A session bus that takes connections and never answers them holds
+        the program a bounded time: it says so, and its windows show."""
+        name = "silent session bus"
+        path = os.path.join(self.scratch, "silent-bus")
+        if os.path.exists(path):
+            os.unlink(path)
+        listener = socket.socket(socket.AF_UNIX)
+        listener.bind(path)
+        listener.listen(8)
+        held = []
+
+        def take():
+            while True:
+                try:
+                    held.append(listener.accept()[0])
+                except OSError:
+                    return  # closed
+
+        threading.Thread(target=take, daemon=True).start()
+        s = self.session
+        try:
+            try:
+                s.start_x()
+            except Failure as failure:
+                self.fail(f"{name}: Xvfb did not start: {failure}")
+                return
+            log = os.path.join(self.scratch, "silent-bus.log")
+            env = dict(self.env, DISPLAY=s.display, DBUS_SESSION_BUS_ADDRESS=f"unix:path={path}")
+            program = s.start_process("verolune-silent-bus", [self.program], log=log, env=env)
+            try:
+                s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{NOTICE}$"], timeout=30)
+                try:
+                    s.run(["xdotool", "search", "--name", f"^{NOTICE}$", "windowfocus", "--sync", "key", "Return"])
+                except Failure:
+                    pass  # the key's release finds the notice gone
+                s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{TEST_WINDOW}$"], timeout=30)
+            except Failure as failure:
+                self.fail(f"{name}: no notice, or no test window after it: {failure}")
+                return
+            finally:
+                s.end(program)
+            with open(log, errors="replace") as said:
+                told = "did not answer within" in said.read()
+            if not held or not told:
+                self.fail(f"{name}: expected the program to connect ({len(held)} connections) and to say the bus "
+                          f"did not answer ({told})")
+            else:
+                print(f"ok: {name} (the notice, then the test window)")
+        finally:
+            listener.close()
+            for connection in held:
+                connection.close()
+            s.end(s.x_server)
+
     def display_gone(self, stage):
         """The display goes away while the start-up notice, or the test window, is up."""
         name = f"display gone ({stage})"
@@ -132,6 +230,9 @@ def main():
             checks.no_display()
             checks.absent_display()
             checks.missing_font()
+            for depth, refusal in DEPTHS:
+                checks.colour_depth(depth, refusal)
+            checks.silent_bus()
             for stage in ("notice", "window"):
                 checks.display_gone(stage)
     except Failure as failure:

@@ -1,8 +1,8 @@
 #!/bin/sh
 # On a minimal Debian 12 with only git and make added, the README's run
 # command installs what it needs, builds, and shows the start-up notice on an
-# X server of ours; then, in the same checkout and build tree, the test
-# command's install and configure steps work too.
+# X server of ours; then, in the same checkout and build trees, the test
+# command's install and configure steps work too, the web page's included.
 #   check-fresh-machine.sh SOURCE_DIR WORK_DIR
 # The Debian comes from the package archive apt uses here and is made in
 # WORK_DIR/root, which is removed afterwards; the step logs stay in WORK_DIR.
@@ -233,6 +233,12 @@ if [ "${1:-}" = --inside ]; then
     total=$(sed -n 's/^Total Tests: //p' "$work/configure-testing-on.log")
     [ "${total:-0}" -gt 0 ] || fail "configuring with testing on registered no test"
     say "configured with testing on: $total tests registered"
+    # The page's tree, as tools/web-tests configures it.
+    # shellcheck disable=SC2086
+    step configure-web $in_root sh -c 'cd /root/verolune && cmake --preset web -DBUILD_TESTING=ON && ctest --test-dir build-web -N'
+    total=$(sed -n 's/^Total Tests: //p' "$work/configure-web.log")
+    [ "${total:-0}" -gt 0 ] || fail "configuring the web page with testing on registered no test"
+    say "configured the web page with testing on: $total tests registered"
     exit 0
 fi
 

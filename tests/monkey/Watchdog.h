@@ -12,6 +12,15 @@
 
 namespace monkey {
 
+#ifdef __EMSCRIPTEN__
+// A page has one thread: a hang there is ended by the page's runner
+// (tests/web/run-in-page.mjs), after the seed the test printed first.
+class Watchdog {
+public:
+    Watchdog(std::uint64_t, int) {}
+    void Step(int, const char *) {}
+};
+#else
 class Watchdog {
 public:
     Watchdog(std::uint64_t seed, int limitSeconds) : seed(seed), limitSeconds(limitSeconds), thread([this] { Watch(); })
@@ -58,5 +67,6 @@ private:
     std::atomic<const char *> action{"start-up"};
     std::thread thread;
 };
+#endif
 
 } // namespace monkey

@@ -44,8 +44,8 @@ def expect(condition, expected, seen):
 class Session(xsession.Session):
     """Xvfb + a window manager (openbox unless told) + the buses + the program; use with `with`."""
 
-    def __init__(self, program, xwin, name, shots, window_manager="openbox"):
-        super().__init__(name, screen=SCREEN, window_manager=window_manager, accessibility=True)
+    def __init__(self, program, xwin, name, shots, window_manager="openbox", screen=SCREEN):
+        super().__init__(name, screen=screen, window_manager=window_manager, accessibility=True)
         self.program = program
         self.xwin = xwin
         self.shots = os.path.join(shots, name)

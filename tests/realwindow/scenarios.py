@@ -47,8 +47,8 @@ def expect_centred(s, window, what):
     x, y, width, height = s.geometry(window)
     left, right, top, bottom = s.frame_extents(window)
     middle = (x - left + (width + left + right) / 2, y - top + (height + top + bottom) / 2)
-    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, harness.SCREEN)),
-           f"{what}, frame included, centred on the {harness.SCREEN} screen", f"its middle at {middle}")
+    expect(all(abs(m - c / 2) <= 1 for m, c in zip(middle, s.screen)),
+           f"{what}, frame included, centred on the {s.screen} screen", f"its middle at {middle}")
 
 
 def start_to_test_window(s):
@@ -524,6 +524,99 @@ def caption_buttons(s):
     check_caption(s, about, "the About window", "about-window")
 
 
+# A screen smaller than the test window, for small_screen.
+SMALL_SCREEN = (400, 300)
+
+
+def expect_on_screen(s, window, what, whole):
+    """The frame's top-left corner inside the screen, and with `whole` all of it."""
+    x, y, width, height = s.geometry(window)
+    left, right, top, bottom = s.frame_extents(window)
+    frame = (x - left, y - top, width + left + right, height + top + bottom)
+    inside = frame[0] >= 0 and frame[1] >= 0
+    if whole:
+        inside = inside and frame[0] + frame[2] <= s.screen[0] and frame[1] + frame[3] <= s.screen[1]
+    expect(inside, f"{what}'s frame{' wholly' if whole else ''} on the {s.screen} screen, its corner at least",
+           f"the frame at {frame}")
+    return frame
+
+
+def small_screen(s):
+    """On a screen smaller than the test window, each window keeps its size, is moved for its frame's
+    corner and as much as fits to show, and every button is reached with Tab and pressed with Return."""
+    window = start_to_test_window(s)
+    expect(s.geometry(window)[2:] == CLIENT_SIZE, f"the test window's client area still {CLIENT_SIZE}",
+           s.geometry(window)[2:])
+    frame = expect_on_screen(s, window, "the test window", whole=False)
+    expect(frame[:2] == (0, 0), "the test window's frame at the screen's top left corner", frame)
+    s.screenshot("test-window")
+    form, fields = test_window_parts(s)
+    order = tab_cycle(s, window, form, fields[1])
+    for button in ("-V- Suite -V-", "Quitter"):
+        expect(("push button", button) in order, f"Tab to reach {button}", order)
+    while s.focused(form) != [("push button", "Quitter")]:
+        s.key(window, "Tab")
+        s.wait_for("the focus to move", lambda: s.focused(form), 10)
+    s.key(window, "Return")
+    about = s.wait_mapped(ABOUT_WINDOW)
+    expect_on_screen(s, about, "the About window", whole=True)
+    ciao = named(s.window_accessible(FORM_ROLES, ABOUT_WINDOW), "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    x, y = centre(ciao)
+    expect(0 <= x < s.screen[0] and 0 <= y < s.screen[1], "Ciao! on the screen", (x, y))
+    s.screenshot("about-ciao")
+    s.key(about, "Tab")
+    s.wait_for("Ciao! to take the focus", lambda: has_state(ciao, "focused"), 10)
+    s.key(about, "Return")
+    await_exit_zero(s, "Return on Ciao!")
+
+
+# The density of dense_screen, and the factor it scales the design by.
+DENSE = 192
+DENSE_SCALE = DENSE / 96
+
+
+def scaled(value):
+    """A designed length at DENSE, rounded as the layer rounds it."""
+    return int(value * DENSE_SCALE + 0.5)
+
+
+def dense_screen(s):
+    """At 192 pixels per inch, told as a desktop tells it (Xft.dpi), on a 1024x768 screen: each window
+    is its design doubled, the test window, wider than the screen, with its frame's corner on it, and
+    the About window's banner slides to where it stops at 96, doubled."""
+    s.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{DENSE}\n"])
+    window = start_to_test_window(s)
+    client = s.geometry(window)[2:]
+    expect(client == tuple(map(scaled, CLIENT_SIZE)), f"the test window's client area {CLIENT_SIZE} doubled",
+           client)
+    frame = expect_on_screen(s, window, "the test window", whole=False)
+    expect(frame[0] == 0 and frame[1] + frame[3] <= s.screen[1], "the test window's frame at the screen's left "
+           "edge, wider than the screen, and still centred from top to bottom", frame)
+    form, fields = test_window_parts(s)
+    give_answers(s, fields, range(1, 12))
+    s.screenshot("test-window")
+    s.click(*centre(named(form, "push button", "Quitter")))
+    about = s.wait_mapped(ABOUT_WINDOW)
+    about_client = s.geometry(about)
+    size = (tables.box("Form2").width, tables.box("Form2").height)
+    expect(about_client[2:] == tuple(map(scaled, size)), f"the About window's client area {size} doubled",
+           about_client[2:])
+    expect_on_screen(s, about, "the About window", whole=True)
+    about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
+    ciao = named(about_parts, "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    import pyatspi
+
+    banner = named(about_parts, "label", "Fait Par...").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    stop = tables.box("Form2", "Label1").left - 7 * 20
+    expect(banner.x - about_client[0] == scaled(stop), f"the banner stopped at {stop} doubled",
+           banner.x - about_client[0])
+    s.screenshot("about-ciao")
+    s.click(*centre(ciao))
+    await_exit_zero(s, "Ciao!")
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -532,7 +625,11 @@ SCENARIOS = {
     "hints": hints,
     "screen-reader": screen_reader,
     "caption-buttons": caption_buttons,
+    "small-screen": small_screen,
+    "dense-screen": dense_screen,
 }
+# The screen each scenario runs on, where not harness.SCREEN.
+SCREENS = {"small-screen": SMALL_SCREEN}
 
 
 def main():
@@ -547,7 +644,8 @@ def main():
 
     def run():
         # One session per process: pyatspi stays on the first bus it finds.
-        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager) as session:
+        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager,
+                             SCREENS.get(args.scenario, harness.SCREEN)) as session:
             SCENARIOS[args.scenario](session)
 
     return harness.xsession.run_check(name, SCENARIO_LIMIT, run)

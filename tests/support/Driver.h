@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Image.h"
 
 #include <functional>
 #include <memory>
@@ -77,6 +78,10 @@ void CommitText(const String &text);
 void Paste(vcl::TControl *control, const String &text);
 // Ctrl+C in the dialog that shows.
 void CopyDialog();
+// The text of the dialog that shows, as its pane draws it now.
+vcl::TImage DialogText();
+// Scrolls that text to its end, as the scroll bar does.
+void ScrollDialogToEnd();
 String ClipboardText();
 // The window system's close request, as a close box or Alt+F4 sends it.
 void CloseLikeWindowManager(vcl::TForm *form);
@@ -109,6 +114,10 @@ bool HasCaptionButtons(const vcl::TForm *form);
 std::vector<String> Lines(const vcl::TLabel *label);
 // How far apart a label's lines are, in whole pixels.
 int LineHeight(const vcl::TLabel *label);
+// How wide a label's text is drawn, its widest line, in pixels.
+int TextWidth(const vcl::TLabel *label);
+// The em height, in pixels, of the font a control draws with.
+int FontHeight(const vcl::TControl *control);
 TRect Screen();
 // The part of the screen windows may use.
 TRect WorkArea();

@@ -6,11 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace vcl {
 class TEdit;
 class TForm;
+
+// Places and sizes in test failures, as numbers.
+inline void PrintTo(const TRect &r, std::ostream *out)
+{
+    *out << r.Width << "x" << r.Height << " at (" << r.Left << ", " << r.Top << ")";
+}
+inline void PrintTo(const TSize &s, std::ostream *out)
+{
+    *out << s.Width << "x" << s.Height;
+}
 } // namespace vcl
 
 using driver::DialogAnswerer;

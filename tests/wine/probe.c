@@ -540,7 +540,9 @@ static void Icon(HWND hwnd)
         RECT all = {0, 0, width, height};
         FillRect(dc, &all, background);
         DeleteObject(background);
-        DrawIconEx(dc, 0, 0, LoadIconW(NULL, icons[i].id), 0, 0, 0, NULL, DI_NORMAL);
+        /* At the static's size: the program may run at another density. */
+        HICON icon = (HICON)LoadImageW(NULL, icons[i].id, IMAGE_ICON, width, height, LR_SHARED);
+        DrawIconEx(dc, 0, 0, icon ? icon : LoadIconW(NULL, icons[i].id), width, height, 0, NULL, DI_NORMAL);
         SelectObject(dc, old);
         COLORREF *expected = Pixels(dc, drawn, width, height);
         long differing = 0;

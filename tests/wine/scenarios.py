@@ -146,10 +146,16 @@ def start_to_test_window(s):
 FIELD_CLASS = "VeroluneField"
 
 
-class TestWindow:
-    """The test window's parts, found by where the layout puts them."""
+def scaled(value, density=96):
+    """A designed length at `density`, rounded as the layer rounds it."""
+    return int(value * density / 96 + 0.5)
 
-    def __init__(self, s, window):
+
+class TestWindow:
+    """The test window's parts, found by where the layout puts them, at
+    `density` pixels per inch."""
+
+    def __init__(self, s, window, density=96):
         self.s = s
         self.window = window
         left, top, _, _ = window.client
@@ -157,8 +163,9 @@ class TestWindow:
 
         def at(control, kind="Edit", inside=None):
             b = tables.box("Form1", control)
-            x, y = (left + box.left + EDGE + b.left, top + box.top + EDGE + b.top) if inside else (left + b.left,
-                                                                                                  top + b.top)
+            x, y = (left + scaled(box.left, density) + EDGE + scaled(b.left, density),
+                    top + scaled(box.top, density) + EDGE + scaled(b.top, density)) if inside else \
+                (left + scaled(b.left, density), top + scaled(b.top, density))
             found = [c for c in window.children(kind) if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
             expect(len(found) == 1, f"one {kind} window at {(x, y)} for {control}",
                    [c["rect"] for c in window.children(kind)])
@@ -247,7 +254,7 @@ def check_about_window(s, about, form):
     expect(ok, "the About window still above after a click on the test window's caption", seen)
 
 
-def check_slide(s, followed, about):
+def check_slide(s, followed, about, density=96):
     """Every place of the banner, in order, then the credits, then Ciao!."""
     parts = {c["hwnd"]: c for c in followed["children"]}
     banner = next(h for h, c in parts.items() if c["text"] == "Fait Par...")
@@ -256,7 +263,7 @@ def check_slide(s, followed, about):
     left = about.client[0]
     lefts = [parts[banner]["rect"][0] - left] + [c["rect"][0] - left for c in followed["changes"]
                                                  if c["hwnd"] == banner]
-    wanted = [BANNER.left - BANNER_STEP * i for i in range(BANNER_STEPS + 1)]
+    wanted = [scaled(BANNER.left - BANNER_STEP * i, density) for i in range(BANNER_STEPS + 1)]
     expect(lefts == wanted, f"the banner at each of its {len(wanted)} places in turn, {wanted}", lefts)
     moved = [c["t"] for c in followed["changes"] if c["hwnd"] == banner]
     shown = {h: next((c["t"] for c in followed["changes"] if c["hwnd"] == h and c["visible"]), None)
@@ -270,6 +277,18 @@ def check_slide(s, followed, about):
     # One second: not sooner; later only by what a loaded machine adds.
     expect(CIAO_AFTER - 0.05 <= after <= CIAO_AFTER + 2, f"Ciao! {CIAO_AFTER} s after the credits", f"{after:.3f} s")
     return after
+
+
+def quit_following(s, form):
+    """Clicks Quitter and follows the About window's parts until Ciao! shows:
+    what the probe saw of them, and the window."""
+    s.activate(form.window)
+    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
+    s.probe.receive(following)
+    s.click(form.window, form.quitter["rect"])
+    followed = s.probe.receive(following, 30)
+    expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
+    return followed, s.window(ABOUT_WINDOW)
 
 
 # ---------------------------------------------------------------- scenarios
@@ -316,13 +335,7 @@ def typical(s):
             s.watch("hide", caption, lambda: dismiss(s, dialog, ok, how))
     s.wait_for("the test window enabled again", lambda: form.now().enabled(), 10)
 
-    s.activate(form.window)
-    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
-    s.probe.receive(following)
-    s.click(form.window, form.quitter["rect"])
-    followed = s.probe.receive(following, 30)
-    expect(followed["done"], "Ciao! to show after the slide", followed["changes"][-3:])
-    about = s.window(ABOUT_WINDOW)
+    followed, about = quit_following(s, form)
     after = check_slide(s, followed, about)
     print(f"the banner seen at all {BANNER_STEPS + 1} places; Ciao! {after:.3f} s after the credits")
     s.screenshot("about-ciao", about)
@@ -463,6 +476,33 @@ def accessibility(s):
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
 
+# The density of the dense scenario.
+DENSE = 192
+
+
+def dense(s):
+    """At 192 pixels per inch, the prefix's LogPixels as the display settings set it, each window is its
+    design doubled, and the banner slides as at 96, each step doubled."""
+    s.run(harness.xsession.LOG_PIXELS + [str(DENSE)], timeout=60)
+    try:
+        window = start_to_test_window(s)
+        client = tuple(scaled(n, DENSE) for n in CLIENT_SIZE)
+        expect(window.client[2:] == client, f"a {client} client area", window.client[2:])
+        expect_centred(s, window, "the test window")
+        form = TestWindow(s, window, DENSE)
+        type_answers(s, form, tables.FIELDS)
+        s.screenshot("test-window", form.now().window)
+        followed, about = quit_following(s, form)
+        size = tuple(scaled(n, DENSE) for n in (tables.box("Form2").width, tables.box("Form2").height))
+        expect(about.client[2:] == size, f"the About window's client area {size}", about.client[2:])
+        check_slide(s, followed, about, DENSE)
+        s.screenshot("about-ciao", about)
+        s.click(about, about.child("Button", "Ciao!")["rect"])
+        s.await_exit_zero("Ciao!")
+    finally:
+        s.run(harness.xsession.LOG_PIXELS + ["96"], timeout=60)
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -484,6 +524,7 @@ SCENARIOS = {
     "scripts": scripts,
     "accessibility": accessibility,
     "killed": killed,
+    "dense": dense,
 }
 
 

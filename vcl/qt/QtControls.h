@@ -61,9 +61,9 @@ protected:
     {
         if (parent)
             widget->setParent(dynamic_cast<TQtWidget &>(*parent).Client());
-        SetBounds(control.BoundsRect());
+        SetBounds(control.ScreenBounds());
         SetColor(control.GetColor());
-        SetFont(control.Font());
+        SetFont(control.ScreenFont());
         if (!control.GetEnabled())
             widget->setEnabled(false);
         if (!control.AccessibleName().IsEmpty())

@@ -73,12 +73,8 @@ protected:
         QWidget::resizeEvent(event);
         // The user's resizing, told to the form; its own sizes arrive here too
         // and change nothing.
-        if (handle) {
-            TRect bounds = handle->form.BoundsRect();
-            bounds.Width = width();
-            bounds.Height = height();
-            handle->form.BoundsChanged(bounds);
-        }
+        if (handle)
+            handle->form.ClientResized({width(), height()});
     }
 
 private:
@@ -147,9 +143,9 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
-    // The window manager tells the frame while the controls are made.
-    if (form.Position() == poScreenCenter)
-        AskFrameExtents(widget);
+    // The window manager tells the frame while the controls are made: the
+    // window is placed with it, centred, or kept on the screen.
+    AskFrameExtents(widget);
 }
 
 TQtForm::~TQtForm()
@@ -189,7 +185,7 @@ void TQtForm::ApplyWindowFlags()
 void TQtForm::ApplyConstraints()
 {
     // The client's limits; the window manager's frame goes round them.
-    const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+    const TSize max = form.Scale().ToScreen(form.MaxClientSize()), min = form.Scale().ToScreen(form.MinClientSize());
     widget->setMaximumSize(max.Width ? max.Width : QWIDGETSIZE_MAX, max.Height ? max.Height : QWIDGETSIZE_MAX);
     widget->setMinimumSize(min.Width, min.Height);
 }
@@ -199,14 +195,19 @@ void TQtForm::PlaceOnFirstShow()
     if (placed)
         return;
     placed = true;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const QRect work = screen ? screen->availableGeometry() : whole;
+    QPoint client;
     if (form.Position() == poScreenCenter) {
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const QPoint client = CentredClientPosition(widget, screen ? screen->geometry() : QRect(0, 0, 640, 480));
-        widget->setGeometry(QRect(client, widget->size()));
+        client = CentredClientPosition(widget, whole, work);
     } else {
-        // Before the window exists natively, Qt places its frame here.
-        widget->move(form.GetLeft(), form.GetTop());
+        // The designed place is the frame's.
+        const QMargins frame = FrameExtents(widget);
+        client = FramePositionInWorkArea(widget, QPoint(form.GetLeft(), form.GetTop()), work) +
+                 QPoint(frame.left(), frame.top());
     }
+    widget->setGeometry(QRect(client, widget->size()));
 }
 
 void TQtForm::ShowWindow()

@@ -17,10 +17,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QTimer>
 
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -30,27 +32,75 @@ namespace vcl::qt {
 namespace {
 
 // The text, broken once; only the lines in view are drawn, so a megabyte
-// costs no more to show than a sentence.
+// costs no more to show than a sentence. Taller than its pane, it scrolls a
+// line at a time: a widget as tall as the text could be no taller than the
+// toolkit's limit of 16,777,215 pixels, and the rest would never show.
 class MessageText : public QWidget {
 public:
     MessageText(const String &text, const QFont &font, int wrapWidth) : lines(text, font, wrapWidth)
     {
         setFont(font);
-        setFixedSize(int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count())));
     }
 
-    const QString &Text() const { return lines.Text(); }
+    // What the text needs, without a scroll bar: as tall as all its lines.
+    int TextWidth() const { return int(std::ceil(lines.Width())); }
+    double TextHeight() const { return lines.LineHeight() * lines.Count(); }
+
+    // Takes up `pane`, with a scroll bar `barWidth` wide where it is given
+    // one.
+    void SetPane(const QRect &pane, int barWidth)
+    {
+        setGeometry(pane);
+        if (barWidth <= 0)
+            return;
+        bar = new QScrollBar(Qt::Vertical, this);
+        bar->setGeometry(pane.width() - barWidth, 0, barWidth, pane.height());
+        const int shown = std::max(1, int(pane.height() / lines.LineHeight()));
+        bar->setRange(0, std::max(0, lines.Count() - shown));
+        bar->setPageStep(shown);
+        bar->setSingleStep(1);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+        // Tab reaches it, and the keys scroll it, as a scrolled pane's do.
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        lines.Draw(painter, event->rect());
+        lines.Draw(painter, event->rect(), bar ? bar->value() : 0);
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (bar)
+            QCoreApplication::sendEvent(bar, event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const struct {
+            int key;
+            QAbstractSlider::SliderAction action;
+        } keys[] = {{Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+                    {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+                    {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+                    {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+                    {Qt::Key_Home, QAbstractSlider::SliderToMinimum},
+                    {Qt::Key_End, QAbstractSlider::SliderToMaximum}};
+        for (const auto &k : keys)
+            if (bar && event->key() == k.key) {
+                bar->triggerAction(k.action);
+                return;
+            }
+        QWidget::keyPressEvent(event);
     }
 
 private:
     TQtLines lines;
+    QScrollBar *bar = nullptr;
 };
 
 // Drawn rather than taken from the style, whose icon-theme lookup would cost
@@ -138,7 +188,7 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
-        const QString caption = ToQString(box.Caption);
+        const QString caption = ToQString(box.Caption), text = ToQString(box.Text);
         setWindowTitle(caption);
         // The window manager tells the frame while the dialog is built. A
         // window of fixed size has a frame of its own (no resize handle), so
@@ -146,6 +196,7 @@ public:
         setFixedSize(size());
         AskFrameExtents(this);
         setAccessibleName(caption);
+        setAccessibleDescription(text);
 
         TWidgetSet &ws = WidgetSet();
         TMessageMetrics metrics;
@@ -154,15 +205,12 @@ public:
         metrics.WorkArea = ws.WorkArea();
 
         TFont font = MessageFont();
-        font.Height = font.ScaledHeight(metrics.PixelsPerInch);
+        font.Height = TScale{metrics.PixelsPerInch}.ToScreen(font.Height);
         setFont(ToQFont(font));
 
         auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));
-        // The text once, shared by what screen readers are told.
-        const QString &text = body->Text();
-        setAccessibleDescription(text);
         body->setAccessibleName(text);
-        metrics.Text = {body->width(), body->height()};
+        metrics.Text = {body->TextWidth(), int(std::min(std::ceil(body->TextHeight()), double(INT_MAX / 2)))};
         auto *ok = new QPushButton(QStringLiteral("OK"), this);
         ok->setDefault(true);
         ok->setAutoDefault(true);
@@ -179,22 +227,14 @@ public:
             image->setPixmap(DrawIcon(box.Icon, layout.Icon.Width));
             image->setGeometry(layout.Icon.Left, layout.Icon.Top, layout.Icon.Width, layout.Icon.Height);
         }
-        QWidget *shown = body;
-        if (layout.Scrolls) {
-            auto *scroll = new QScrollArea(this);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setWidget(body);
-            scroll->setBackgroundRole(QPalette::Window);
-            shown = scroll;
-        } else {
-            body->setParent(this);
-        }
-        shown->setGeometry(layout.Text.Left, layout.Text.Top, layout.Text.Width, layout.Text.Height);
+        body->setParent(this);
+        body->SetPane(QRect(layout.Text.Left, layout.Text.Top, layout.Text.Width, layout.Text.Height),
+                      layout.Scrolls ? metrics.ScrollBarWidth : 0);
         ok->setGeometry(layout.Button.Left, layout.Button.Top, layout.Button.Width, layout.Button.Height);
         setFixedSize(layout.Client.Width, layout.Client.Height);
-        const TRect &screen = metrics.Screen;
-        setGeometry(QRect(CentredClientPosition(this, QRect(screen.Left, screen.Top, screen.Width, screen.Height)),
+        const TRect &screen = metrics.Screen, &work = metrics.WorkArea;
+        setGeometry(QRect(CentredClientPosition(this, QRect(screen.Left, screen.Top, screen.Width, screen.Height),
+                                                QRect(work.Left, work.Top, work.Width, work.Height)),
                           size()));
         ok->setFocus();
     }

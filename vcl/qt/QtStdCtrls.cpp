@@ -57,7 +57,7 @@ protected:
     {
         QPainter painter(this);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        TQtLines(text(), font(), wrap ? width() : 0).Draw(painter, rect());
+        TQtLines(FromQString(text()), font(), wrap ? width() : 0).Draw(painter, rect());
     }
 };
 
@@ -264,7 +264,9 @@ void TQtScrollBox::SetBounds(const TRect &bounds)
 void TQtScrollBox::UpdateRanges()
 {
     const QSize shown = Area()->maximumViewportSize();
-    content->resize(std::max(box.HorzRange(), shown.width()), std::max(box.VertRange(), shown.height()));
+    const TScale scale = box.Scale();
+    content->resize(std::max(scale.ToScreen(box.HorzRange()), shown.width()),
+                    std::max(scale.ToScreen(box.VertRange()), shown.height()));
 }
 
 void TQtScrollBox::SetColor(TColor color)

@@ -30,24 +30,13 @@ double TQtTextMeasure::Advance(char32_t character)
     return *advances.insert(character, metrics.horizontalAdvance(QString::fromUcs4(&character, 1)));
 }
 
-TQtLines::TQtLines(const QString &text, const QFont &font, double wrapWidth)
+TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
     : text(text), font(font), lineHeight(QFontMetricsF(font).height())
 {
-    Break(FromQString(text), wrapWidth);
-}
-
-// One copy of a long text is enough: a message may hold whole answers.
-TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
-    : text(ToQString(text)), font(font), lineHeight(QFontMetricsF(font).height())
-{
-    Break(text, wrapWidth);
-}
-
-void TQtLines::Break(const String &units, double wrapWidth)
-{
-    TQtTextMeasure measure(text, font);
+    const QString measured = ToQString(text);
+    TQtTextMeasure measure(measured, font);
     const double width = wrapWidth > 0 ? wrapWidth : std::numeric_limits<double>::infinity();
-    lines = BreakText(units, width, measure);
+    lines = BreakText(text, width, measure);
 }
 
 double TQtLines::Width() const
@@ -61,25 +50,26 @@ double TQtLines::Width() const
 QString TQtLines::Line(int index) const
 {
     const TTextLine &line = lines[std::size_t(index)];
-    return text.mid(line.Start, line.Length);
+    return ToQString(text.Mid(line.Start, line.Length));
 }
 
-void TQtLines::Draw(QPainter &painter, const QRect &clip) const
+void TQtLines::Draw(QPainter &painter, const QRect &clip, int top) const
 {
-    const int first = std::max(0, int(clip.top() / lineHeight));
-    const int last = std::min(Count() - 1, int(clip.bottom() / lineHeight));
+    const int first = std::max(0, top + int(clip.top() / lineHeight));
+    const int last = std::min(Count() - 1, top + int(clip.bottom() / lineHeight));
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     for (int i = first; i <= last; ++i) {
-        QTextLayout layout(Line(i), font, painter.device());
+        const TTextLine &shown = lines[std::size_t(i)];
+        QTextLayout layout(ToQString(IsolatedLine(text, shown.Start, shown.Length)), font, painter.device());
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         if (line.isValid())
             line.setPosition(QPointF(0, 0));
         layout.endLayout();
-        layout.draw(&painter, QPointF(0, i * lineHeight));
+        layout.draw(&painter, QPointF(0, (i - top) * lineHeight));
     }
 }
 

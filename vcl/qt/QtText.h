@@ -34,24 +34,21 @@ private:
 class TQtLines {
 public:
     // `wrapWidth` 0 breaks only at line breaks.
-    TQtLines(const QString &text, const QFont &font, double wrapWidth);
     TQtLines(const String &text, const QFont &font, double wrapWidth);
 
-    const QString &Text() const { return text; }
     int Count() const { return int(lines.size()); }
     double LineHeight() const { return lineHeight; }
     // The widest line, without its trailing spaces.
     double Width() const;
     QString Line(int index) const;
 
-    // Draws the lines that meet `clip`, each a left-to-right paragraph
-    // whatever script it holds, in the painter's pen.
-    void Draw(QPainter &painter, const QRect &clip) const;
+    // Draws the lines that meet `clip`, line `top` at the top, each a
+    // left-to-right paragraph whatever script it holds, with the user's input
+    // isolated in it, in the painter's pen.
+    void Draw(QPainter &painter, const QRect &clip, int top = 0) const;
 
 private:
-    void Break(const String &units, double wrapWidth);
-
-    QString text;
+    String text;
     QFont font;
     std::vector<TTextLine> lines;
     double lineHeight = 1;

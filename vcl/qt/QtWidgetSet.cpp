@@ -3,6 +3,7 @@
 #include "QtFontAnswers.h"
 #include "QtForms.h"
 #include "QtMessageBox.h"
+#include "QtSessionBus.h"
 #include "QtStdCtrls.h"
 #include "QtText.h"
 #include "QtTimer.h"
@@ -140,7 +141,67 @@ private:
 
 BusWarmUp busWarmUp;
 
+// How long a session bus that takes the program's connection may keep it
+// waiting for an answer before the program goes on without a bus.
+constexpr int busPatience = 5000;
+
+// The session bus is asked whether it answers while the toolkit starts,
+// before anything of the toolkit's connects to it.
+class BusCheck {
+public:
+    void Start()
+    {
+        const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (thread.joinable() || !address || !*address)
+            return;
+        thread = std::thread([this, asked = std::string(address)] { answer = AskSessionBus(asked, busPatience); });
+        this->address = address;
+    }
+    // False when the bus is silent: the toolkit is then told of none.
+    bool Settle()
+    {
+        if (thread.joinable())
+            thread.join();
+        if (answer != TBusAnswer::Silent)
+            return true;
+        answer = TBusAnswer::Unreached;
+        std::fprintf(stderr,
+                     "%s: the session bus (%s) did not answer within %d s; the program goes on without it, so "
+                     "screen readers cannot follow it.\n",
+                     Program.Name, address.c_str(), busPatience / 1000);
+        // An address of no kind the bus library knows fails at once, where an
+        // empty one would have it start a bus of its own.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        return false;
+    }
+
+private:
+    std::thread thread;
+    std::string address;
+    TBusAnswer answer = TBusAnswer::Answers;
+};
+
+BusCheck busCheck;
+
 } // namespace
+
+void TQtWidgetSet::RefuseScreenWithoutColour()
+{
+    // The toolkit draws in true colour only: on a palette display (8 bits a
+    // pixel or fewer) its windows stay black, and the first field it paints
+    // crashes it.
+    constexpr int fewestBits = 15;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : 32;
+    if (depth >= fewestBits)
+        return;
+    const QByteArray display = qgetenv("DISPLAY");
+    ownApp.reset();
+    fontWarmUp.Finish();
+    throw Exception("no window can be opened: the display's colour depth is " + IntToStr(depth) +
+                    " bits (DISPLAY=" + String(display.constData()) + "), and the program needs at least " +
+                    IntToStr(fewestBits) + " (thousands of colours)");
+}
 
 TQtWidgetSet::TQtWidgetSet() = default;
 
@@ -150,6 +211,7 @@ void TQtWidgetSet::Initialize()
 {
     if (!QApplication::instance()) {
         fontWarmUp.StartConfiguration();
+        busCheck.Start();
         // Windows scale themselves from their design density; the toolkit's
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
@@ -164,11 +226,14 @@ void TQtWidgetSet::Initialize()
         startingToolkit = true;
         ownApp = std::make_unique<QApplication>(argc, argv);
         startingToolkit = false;
+        const bool bus = busCheck.Settle();
+        RefuseScreenWithoutColour();
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;
         fontWarmUp.StartFontList();
-        busWarmUp.Start();
+        if (bus)
+            busWarmUp.Start();
     }
     LoadToolkitTranslation();
     // The windows' class (WM_CLASS) is this name, which the desktop entry's
@@ -246,16 +311,10 @@ bool TQtWidgetSet::FontInstalled(const String &family)
     return QFontDatabase::hasFamily(ToQString(family));
 }
 
-double TQtWidgetSet::TextHeight(const TFont &font)
-{
-    fontWarmUp.Wait();
-    return QFontMetricsF(ToQFont(font)).height();
-}
-
 TSize TQtWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)
 {
     fontWarmUp.Wait();
-    const TQtLines lines(ToQString(text), ToQFont(font), wrapWidth);
+    const TQtLines lines(text, ToQFont(font), wrapWidth);
     return {int(std::ceil(lines.Width())), int(std::ceil(lines.LineHeight() * lines.Count()))};
 }
 

@@ -25,7 +25,6 @@ public:
     TRect WorkArea() override;
 
     bool FontInstalled(const String &family) override;
-    double TextHeight(const TFont &font) override;
     TSize TextExtent(const TFont &font, const String &text, int wrapWidth) override;
 
     void ShowMessageBox(const TMessageBox &box) override;
@@ -39,6 +38,9 @@ public:
     std::unique_ptr<TWSTimer> CreateTimer(TTimer &timer) override;
 
 private:
+    // Throws, with the toolkit ended, on a display it cannot draw on.
+    void RefuseScreenWithoutColour();
+
     std::unique_ptr<QApplication> ownApp;
     bool running = false;
 };

@@ -1,5 +1,7 @@
 #include "QtWindowFrame.h"
 
+#include "vcl/Types.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QVariant>
@@ -144,12 +146,21 @@ QMargins FrameExtents(QWidget *window)
     return margins;
 }
 
-QPoint CentredClientPosition(QWidget *window, const QRect &screen)
+QPoint FramePositionInWorkArea(QWidget *window, const QPoint &frame, const QRect &workArea)
+{
+    const QSize outer = window->size().grownBy(FrameExtents(window));
+    const TRect placed = KeepInWorkArea({frame.x(), frame.y(), outer.width(), outer.height()},
+                                        {workArea.x(), workArea.y(), workArea.width(), workArea.height()});
+    return {placed.Left, placed.Top};
+}
+
+QPoint CentredClientPosition(QWidget *window, const QRect &screen, const QRect &workArea)
 {
     const QMargins frame = FrameExtents(window);
     const QSize outer = window->size().grownBy(frame);
-    return {screen.x() + (screen.width() - outer.width()) / 2 + frame.left(),
-            screen.y() + (screen.height() - outer.height()) / 2 + frame.top()};
+    const QPoint centred(screen.x() + (screen.width() - outer.width()) / 2,
+                         screen.y() + (screen.height() - outer.height()) / 2);
+    return FramePositionInWorkArea(window, centred, workArea) + QPoint(frame.left(), frame.top());
 }
 
 } // namespace vcl::qt

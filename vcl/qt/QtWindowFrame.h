@@ -1,5 +1,7 @@
 // Where to put a top-level window so that the whole of it, frame included,
-// is centred on the screen as the original platform centres windows.
+// is centred on the screen as the original platform centres windows, or
+// stands where it was designed to, and as much of it as fits stays on the
+// screen.
 #pragma once
 
 #include <QMargins>
@@ -19,8 +21,13 @@ void AskFrameExtents(QWidget *window);
 // window manager answers.
 QMargins FrameExtents(QWidget *window);
 
+// Where the frame of `window` goes when it is to stand at `frame` (its top-
+// left corner): there, or moved into `workArea` as KeepInWorkArea says.
+QPoint FramePositionInWorkArea(QWidget *window, const QPoint &frame, const QRect &workArea);
+
 // Where the client area of `window` goes so that the window, frame
-// included, is centred on `screen`. The window exists natively by then.
-QPoint CentredClientPosition(QWidget *window, const QRect &screen);
+// included, is centred on `screen`, and kept in `workArea`. The window
+// exists natively by then.
+QPoint CentredClientPosition(QWidget *window, const QRect &screen, const QRect &workArea);
 
 } // namespace vcl::qt

@@ -6,6 +6,7 @@
 #include "vcl/FontFace.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <type_traits>
@@ -114,6 +115,21 @@ HFONT MakeFont(const String &face, const TFont &font)
     return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
+// Whether `font` draws its letters about as tall as asked, within a tenth: a
+// raster face, pictures of letters at a few sizes (MS Sans Serif), does only
+// near those, and keeps its own look there.
+bool DrawnAtHeight(HFONT font, int height)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics) != 0;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const bool raster = !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
+    return !measured || !raster || 10 * std::abs(metrics.tmHeight - metrics.tmInternalLeading - height) <= height;
+}
+
 } // namespace
 
 HFONT FontOf(const TFont &font)
@@ -122,7 +138,17 @@ HFONT FontOf(const TFont &font)
     const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
                                      font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
     static std::map<std::remove_const_t<decltype(key)>, HFONT> fonts;
-    return FindOrInsert(fonts, key, [&] { return MakeFont(face, font); });
+    return FindOrInsert(fonts, key, [&] {
+        HFONT made = MakeFont(face, font);
+        // Text grows with the window at any density: where the face has no
+        // letters of the height asked, the program's stand-in for it does,
+        // else the system's scalable dialog face, drawn like MS Sans Serif.
+        if (DrawnAtHeight(made, font.Height))
+            return made;
+        DeleteObject(made);
+        const String standIn = StandInFace(font.Name);
+        return MakeFont(standIn.IsEmpty() ? String("MS Shell Dlg") : standIn, font);
+    });
 }
 
 namespace {

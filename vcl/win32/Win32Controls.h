@@ -123,14 +123,14 @@ protected:
         // system names a field after the text just above it in that
         // order). Only where it overlaps earlier ones does it go above
         // them, as the layouts stack controls.
-        Create(exStyle, className, text, style, control.BoundsRect(), dynamic_cast<TWin32Window &>(parent).Client(),
+        Create(exStyle, className, text, style, control.ScreenBounds(), dynamic_cast<TWin32Window &>(parent).Client(),
                NextControlId());
         RaiseOverOverlapped(hwnd);
         ownName = control.AccessibleName();
         NameForScreenReaders(hwnd);
         color = ToColorRef(control.GetColor());
         textColor = ToColorRef(control.Font().Color);
-        SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(control.Font())), FALSE);
+        SendMessageW(hwnd, WM_SETFONT, WPARAM(FontOf(control.ScreenFont())), FALSE);
     }
 
     // The parent's colour, for what is drawn transparent on it.

@@ -147,11 +147,18 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
     exStyle = WS_EX_CONTROLPARENT;
     if (form.FormStyle() == fsStayOnTop)
         exStyle |= WS_EX_TOPMOST;
-    const TRect &b = form.BoundsRect();
+    const TRect b = form.ScreenBounds();
+    asked = {b.Width, b.Height};
     const SIZE outer = OuterSize(b.Width, b.Height);
     // Owned by the program's window, whose taskbar button stands for all.
     Create(exStyle, ClassName(TWindowClass::Form), form.GetCaption(), style, {b.Left, b.Top, int(outer.cx), int(outer.cy)},
            Win32WidgetSet().ApplicationWindow(), 0);
+    // Its first limits were asked before this object could answer: the
+    // system held a window larger than the screen to the screen's size.
+    RECT made;
+    GetWindowRect(hwnd, &made);
+    if (made.right - made.left != outer.cx || made.bottom - made.top != outer.cy)
+        SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     color = ToColorRef(form.GetColor());
     textColor = ToColorRef(form.Font().Color);
     // Without an icon of its own a form shows its class's, the program's.
@@ -170,8 +177,9 @@ SIZE TWin32Form::OuterSize(int clientWidth, int clientHeight) const
 
 void TWin32Form::SetBounds(const TRect &bounds)
 {
-    // A window's bounds are its designed place, used when it is first
-    // shown, and its client size.
+    // A window's bounds are its place on the screen, used when it is first
+    // shown, and its client size, in the screen's pixels.
+    asked = {bounds.Width, bounds.Height};
     const SIZE outer = OuterSize(bounds.Width, bounds.Height);
     SetWindowPos(hwnd, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -189,13 +197,14 @@ void TWin32Form::PlaceOnFirstShow()
     RECT outer;
     GetWindowRect(hwnd, &outer);
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    int left = form.GetLeft(), top = form.GetTop();
+    TRect frame{form.GetLeft(), form.GetTop(), width, height};
     if (form.Position() == poScreenCenter) {
         // The whole window, frame included, in the middle of the screen.
-        left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        frame.Left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        frame.Top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     }
-    SetWindowPos(hwnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame = KeepInWorkArea(frame, Win32WidgetSet().WorkArea());
+    SetWindowPos(hwnd, nullptr, frame.Left, frame.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Form::ShowWindow()
@@ -298,7 +307,13 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
         // The limits are the client's; this window's own frame goes round them.
         auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
         const SIZE frame = OuterSize(0, 0);
-        const TSize max = form.MaxClientSize(), min = form.MinClientSize();
+        // Without limits of its own a window is held to the screen's size,
+        // which would squeeze one designed larger; it keeps its size.
+        const SIZE designed = OuterSize(asked.Width, asked.Height);
+        info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, designed.cx);
+        info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, designed.cy);
+        const TSize max = form.Scale().ToScreen(form.MaxClientSize());
+        const TSize min = form.Scale().ToScreen(form.MinClientSize());
         if (max.Width)
             info->ptMaxTrackSize.x = max.Width + frame.cx;
         if (max.Height)
@@ -307,15 +322,19 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
             info->ptMinTrackSize.x = min.Width + frame.cx;
         if (min.Height)
             info->ptMinTrackSize.y = min.Height + frame.cy;
+        // Larger than the part of the screen windows may use, it is no
+        // smaller either: a window manager that takes in a sizeable window
+        // shrinks it to fit (openbox does, under Wine).
+        const TRect work = Win32WidgetSet().WorkArea();
+        if (designed.cx > work.Width)
+            info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, designed.cx);
+        if (designed.cy > work.Height)
+            info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, designed.cy);
         return 0;
     }
     case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED) {
-            TRect bounds = form.BoundsRect();
-            bounds.Width = LOWORD(lParam);
-            bounds.Height = HIWORD(lParam);
-            form.BoundsChanged(bounds);
-        }
+        if (wParam != SIZE_MINIMIZED)
+            form.ClientResized({LOWORD(lParam), HIWORD(lParam)});
         return 0;
     case WM_DPICHANGED: {
         // Moved to a monitor of another density (the manifest makes the
@@ -379,10 +398,10 @@ void TWin32ScrollBox::UpdateRanges()
         info.cbSize = sizeof info;
         info.fMask = SIF_RANGE | SIF_PAGE;
         info.nMin = 0;
-        info.nMax = std::max(0, box.HorzRange() - 1);
+        info.nMax = std::max(0, box.Scale().ToScreen(box.HorzRange()) - 1);
         info.nPage = UINT(client.right);
         SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
-        info.nMax = std::max(0, box.VertRange() - 1);
+        info.nMax = std::max(0, box.Scale().ToScreen(box.VertRange()) - 1);
         info.nPage = UINT(client.bottom);
         SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
     }

@@ -43,6 +43,9 @@ private:
     TForm &form;
     DWORD style = 0;
     DWORD exStyle = 0;
+    // The client size the form last asked for, which the window keeps
+    // however large it is.
+    TSize asked;
     bool placed = false;
     HWND lastFocus = nullptr;
     std::vector<HWND> tabOrder;

@@ -64,13 +64,14 @@ public:
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
-            FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_BTNFACE));
-            HGDIOBJ old = SelectObject(dc, font);
-            SetBkMode(dc, TRANSPARENT);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            lines.Draw(dc, 0, -top, paint.rcPaint);
-            SelectObject(dc, old);
+            Paint(dc, paint.rcPaint);
             EndPaint(hwnd, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            Paint(reinterpret_cast<HDC>(wParam), client);
             return 0;
         }
         case WM_VSCROLL:
@@ -115,6 +116,16 @@ public:
     }
 
 private:
+    void Paint(HDC dc, const RECT &area)
+    {
+        FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        lines.Draw(dc, 0, -top, area);
+        SelectObject(dc, old);
+    }
+
     void ScrollTo(WORD request)
     {
         SCROLLINFO info{};
@@ -162,7 +173,7 @@ public:
         metrics.ScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
 
         TFont messageFont = MessageFont();
-        messageFont.Height = messageFont.ScaledHeight(metrics.PixelsPerInch);
+        messageFont.Height = TScale{metrics.PixelsPerInch}.ToScreen(messageFont.Height);
         HFONT font = FontOf(messageFont);
         const int wrap = MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen);
         TGdiLines measured(box.Text, font, wrap);
@@ -175,10 +186,11 @@ public:
         RECT outer{0, 0, layout.Client.Width, layout.Client.Height};
         AdjustWindowRectEx(&outer, style, FALSE, exStyle);
         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-        // The whole window in the middle of the screen.
+        // The whole window in the middle of the screen, and on it.
         const TRect &screen = metrics.Screen;
-        const TRect frame{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
-                          height};
+        const TRect frame = KeepInWorkArea(
+            {screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width, height},
+            metrics.WorkArea);
         // Over the active window, else the program's own: either way it has
         // no taskbar button of its own.
         HWND owner = GetActiveWindow();

@@ -7,6 +7,36 @@ namespace vcl::win32 {
 
 namespace {
 
+// The edit control's own procedure, under the one that takes Ctrl+A.
+WNDPROC editProcedure = nullptr;
+
+void UseOwnEditProcedure(HWND hwnd, WNDPROC own)
+{
+    const auto system =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own)));
+    if (!editProcedure)
+        editProcedure = system;
+}
+
+// Ctrl+A selects everything, as the system's newer edit controls and
+// Linux's fields do; the character it types is not the control's to add.
+// Ctrl with Alt is AltGr, which types letters. True when the key is taken.
+bool SelectAllKey(HWND hwnd, UINT message, WPARAM wParam)
+{
+    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return true;
+    }
+    return message == WM_CHAR && wParam == 0x01;
+}
+
+LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (SelectAllKey(hwnd, message, wParam))
+        return 0;
+    return CallWindowProcW(editProcedure, hwnd, message, wParam, lParam);
+}
+
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
 
@@ -38,6 +68,7 @@ TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo),
     SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
     setting = false;
     said = JoinLines(memo.Lines->Lines());
+    UseOwnEditProcedure(hwnd, MemoProcedure);
     SetLines(memo.Lines->Lines());
 }
 
@@ -115,7 +146,7 @@ void TWin32Label::DrawItem(const DRAWITEMSTRUCT &item)
     HDC dc = item.hDC;
     // Transparent: the parent's colour shows through.
     FillRect(dc, &item.rcItem, BrushOf(ParentBackground()));
-    HFONT font = FontOf(label.Font());
+    HFONT font = FontOf(label.ScreenFont());
     const TGdiLines lines(label.GetCaption(), font, label.WordWrap() ? int(item.rcItem.right - item.rcItem.left) : 0);
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);

@@ -515,7 +515,10 @@ void TGdiLines::Draw(HDC dc, int left, int top, const RECT &clip) const
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     for (int i = first; i <= last; ++i) {
         const TTextLine &line = lines[std::size_t(i)];
-        DrawShaped(dc, font, left, top + i * lineHeight, Wide(text) + line.Start, line.Length);
+        // Shaped as one paragraph, with each piece of the user's input in it
+        // isolated.
+        const String shown = IsolatedLine(text, line.Start, line.Length);
+        DrawShaped(dc, font, left, top + i * lineHeight, Wide(shown), shown.Length());
     }
 }
 

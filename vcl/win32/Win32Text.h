@@ -46,7 +46,8 @@ public:
     String Line(int index) const;
 
     // Draws the lines that meet `clip`, the first at `top`, in the colour
-    // set on `dc`.
+    // set on `dc`, each a left-to-right paragraph with the user's input
+    // isolated in it.
     void Draw(HDC dc, int left, int top, const RECT &clip) const;
 
 private:

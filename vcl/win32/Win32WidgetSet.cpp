@@ -447,14 +447,6 @@ bool TWin32WidgetSet::FontInstalled(const String &family)
     return found;
 }
 
-double TWin32WidgetSet::TextHeight(const TFont &font)
-{
-    TMeasuringDC dc(FontOf(font));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.Handle(), &metrics);
-    return metrics.tmHeight;
-}
-
 TSize TWin32WidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)
 {
     const TGdiLines lines(text, FontOf(font), wrapWidth);

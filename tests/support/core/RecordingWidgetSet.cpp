@@ -24,16 +24,18 @@ public:
     THandle(TControl &control, TWSWinControl *parent) : control(control)
     {
         Recorder().log.push_back("make " + NameOf(control) + (parent ? "" : " (window)"));
+        SetBounds(control.ScreenBounds());
+        SetFont(control.ScreenFont());
     }
     ~THandle() override { Recorder().log.push_back("destroy " + NameOf(control)); }
-    void SetBounds(const TRect &) override {}
+    void SetBounds(const TRect &bounds) override { Recorder().drawnAt[NameOf(control)] = bounds; }
     void SetVisible(bool visible) override
     {
         Recorder().log.push_back((visible ? "show " : "hide ") + NameOf(control));
     }
     void SetEnabled(bool) override {}
     void SetColor(TColor) override {}
-    void SetFont(const TFont &) override {}
+    void SetFont(const TFont &font) override { Recorder().drawnFont[NameOf(control)] = font.Height; }
 
 protected:
     TControl &control;

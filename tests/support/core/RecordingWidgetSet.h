@@ -6,6 +6,7 @@
 #include "vcl/WidgetSet.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@ public:
     // The timers ticking now.
     std::vector<vcl::TTimer *> ticking;
     int loopsRunning = 0;
+    // The screen's density, and where each control's native window was put
+    // last and the height of the font it draws with, in its pixels, by name.
+    int pixelsPerInch = 96;
+    std::map<std::string, vcl::TRect> drawnAt;
+    std::map<std::string, int> drawnFont;
 
     // Runs the queued calls, as a loop does once the current message is done.
     void RunQueued();
@@ -38,12 +44,11 @@ public:
     void Quit() override;
     void QueueCall(std::function<void()> call) override;
 
-    int ScreenPixelsPerInch() override { return 96; }
+    int ScreenPixelsPerInch() override { return pixelsPerInch; }
     vcl::TRect ScreenRect() override { return {0, 0, 1280, 1024}; }
     vcl::TRect WorkArea() override { return {0, 0, 1280, 1000}; }
 
     bool FontInstalled(const String &family) override { return installed.count(family) != 0; }
-    double TextHeight(const vcl::TFont &font) override { return font.Height + 2; }
     vcl::TSize TextExtent(const vcl::TFont &font, const String &text, int wrapWidth) override;
 
     void ShowMessageBox(const vcl::TMessageBox &box) override;

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -32,6 +33,15 @@ namespace {
 TRect ToRect(const QRect &r)
 {
     return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// The bar a dialog's text scrolls with, or null.
+QScrollBar *TextScrollBar(QWidget *dialog)
+{
+    for (auto *bar : dialog->findChildren<QScrollBar *>())
+        if (bar->orientation() == Qt::Vertical && !bar->isHidden())
+            return bar;
+    return nullptr;
 }
 
 } // namespace
@@ -59,17 +69,20 @@ struct DialogAnswerer::Impl {
         if (auto *icon = dialog->findChild<QLabel *>(QStringLiteral("icon")))
             entry.icon = FromQString(icon->accessibleName());
         entry.frame = ToRect(dialog->frameGeometry());
-        entry.scrolls = dialog->findChild<QScrollArea *>() != nullptr;
+        const QScrollBar *bar = TextScrollBar(dialog);
+        entry.scrolls = bar != nullptr;
         QPushButton *ok = nullptr;
         for (auto *button : dialog->findChildren<QPushButton *>())
             if (button->text() == QLatin1String("OK"))
                 ok = button;
         if (ok)
             entry.okButton = ToRect(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
-        // The body is broken at its own width, which the widest line sets.
+        // The body is broken at its own width, which the widest line sets,
+        // beside its scroll bar.
         for (QWidget *child : dialog->findChildren<QWidget *>())
             if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
-                const vcl::qt::TQtLines lines(child->accessibleName(), child->font(), child->width());
+                const vcl::qt::TQtLines lines(FromQString(child->accessibleName()), child->font(),
+                                              child->width() - (bar ? bar->width() : 0));
                 for (int i = 0; i < lines.Count(); ++i)
                     entry.lines.push_back(FromQString(lines.Line(i)));
                 break;
@@ -248,6 +261,36 @@ void CopyDialog()
         QTest::keyClick(dialog, Qt::Key_C, Qt::ControlModifier);
 }
 
+vcl::TImage DialogText()
+{
+    vcl::TImage image;
+    QWidget *dialog = ActiveDialog();
+    if (!dialog)
+        return image;
+    for (QWidget *child : dialog->findChildren<QWidget *>())
+        if (child->accessibleName() == dialog->accessibleDescription() && !child->accessibleName().isEmpty()) {
+            // What of it the dialog shows, where a pane scrolls it.
+            const QRect visible = child->visibleRegion().boundingRect();
+            const QImage shown = child->grab(visible).toImage().convertToFormat(QImage::Format_ARGB32);
+            image.Width = shown.width();
+            image.Height = shown.height();
+            for (int y = 0; y < shown.height(); ++y) {
+                const auto *row = reinterpret_cast<const std::uint32_t *>(shown.constScanLine(y));
+                image.Pixels.insert(image.Pixels.end(), row, row + shown.width());
+            }
+            break;
+        }
+    return image;
+}
+
+void ScrollDialogToEnd()
+{
+    // Where dragging the bar's thumb to the bottom leaves it.
+    if (QWidget *dialog = ActiveDialog())
+        if (QScrollBar *bar = TextScrollBar(dialog))
+            bar->setValue(bar->maximum());
+}
+
 String ClipboardText()
 {
     return FromQString(QApplication::clipboard()->text());
@@ -350,7 +393,7 @@ std::vector<String> Lines(const TLabel *label)
     auto *widget = qobject_cast<QLabel *>(ExistingWidgetOf(label));
     if (!widget)
         return {};
-    const vcl::qt::TQtLines lines(widget->text(), widget->font(), label->WordWrap() ? widget->width() : 0);
+    const vcl::qt::TQtLines lines(FromQString(widget->text()), widget->font(), label->WordWrap() ? widget->width() : 0);
     std::vector<String> shown;
     for (int i = 0; i < lines.Count(); ++i)
         shown.push_back(FromQString(lines.Line(i)));
@@ -361,6 +404,19 @@ int LineHeight(const TLabel *label)
 {
     QWidget *widget = ExistingWidgetOf(label);
     return widget ? int(std::ceil(QFontMetricsF(widget->font()).height())) : 0;
+}
+
+int TextWidth(const TLabel *label)
+{
+    QWidget *widget = ExistingWidgetOf(label);
+    auto *shown = qobject_cast<QLabel *>(widget);
+    return shown ? int(std::ceil(vcl::qt::TQtLines(FromQString(shown->text()), widget->font(), 0).Width())) : 0;
+}
+
+int FontHeight(const TControl *control)
+{
+    QWidget *widget = ExistingWidgetOf(control);
+    return widget ? widget->font().pixelSize() : 0;
 }
 
 TRect Screen()

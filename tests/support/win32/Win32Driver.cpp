@@ -425,6 +425,42 @@ void CopyDialog()
     }
 }
 
+vcl::TImage DialogText()
+{
+    vcl::TImage image;
+    HWND text = ActiveDialog() ? GetDlgItem(ActiveDialog(), vcl::win32::MessageTextId) : nullptr;
+    RECT client{};
+    if (!text || !GetClientRect(text, &client) || client.right <= 0 || client.bottom <= 0)
+        return image;
+    image.Width = client.right;
+    image.Height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.Width;
+    info.bmiHeader.biHeight = -image.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    // What the pane draws, asked of it as a printout of its client area.
+    SendMessageW(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto *pixels = static_cast<const std::uint32_t *>(bits);
+    image.Pixels.assign(pixels, pixels + std::size_t(image.Width) * std::size_t(image.Height));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return image;
+}
+
+void ScrollDialogToEnd()
+{
+    if (HWND dialog = ActiveDialog())
+        SendMessageW(GetDlgItem(dialog, vcl::win32::MessageTextId), WM_VSCROLL, SB_BOTTOM, 0);
+}
+
 String ClipboardText()
 {
     // The copy is made once the keys reach the dialog.
@@ -566,6 +602,25 @@ int LineHeight(const TLabel *label)
         return 0;
     const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
     return vcl::win32::TGdiLines(" ", font, 0).LineHeight();
+}
+
+int TextWidth(const TLabel *label)
+{
+    HWND hwnd = ExistingWindowOf(label);
+    if (!hwnd)
+        return 0;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    return vcl::win32::TGdiLines(WindowText(hwnd), font, 0).Width();
+}
+
+int FontHeight(const TControl *control)
+{
+    HWND hwnd = ExistingWindowOf(control);
+    LOGFONTW font{};
+    if (!hwnd || !GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font))
+        return 0;
+    // Negative: the em height, as the layer asks for it.
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
 }
 
 TRect Screen()

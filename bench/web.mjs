@@ -1,0 +1,185 @@
+// The page's figures, from outside, in headless Chromium through
+// puppeteer-core (tests/web/browser.mjs), each run in a fresh browser
+// context so that nothing is cached:
+//
+//   node bench/web.mjs --build BUILD [--runs N] [--warmup N]
+//
+// Prints one JSON object with every sample; bench/web.py turns them into the
+// bench table's web rows. Times are the page's own clock (performance.now,
+// from the start of the navigation); what the browser sent is counted from
+// its network events, compressed as tools/serve-web.py sends it.
+import { copyFileSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { guard, launch, serve } from '../tests/web/browser.mjs';
+import { captions, texts } from '../tests/web/tables.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] : fallback;
+};
+const build = path.resolve(option('--build', 'build-web'));
+const runs = Number(option('--runs', '10'));
+const warmup = Number(option('--warmup', '1'));
+const log = message => console.error(message);
+
+// Recorded in the page from the first script on: the times the program set
+// the instruction box's text, put up each message box, moved the banner.
+function probe() {
+  const seen = window.__bench = { set: [], boxes: [], banner: [], credits: null, ciao: null };
+  const value = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
+  Object.defineProperty(HTMLTextAreaElement.prototype, 'value', {
+    get: value.get,
+    set(text) {
+      value.set.call(this, text);
+      if (this.getAttribute('aria-label') === 'Consignes') seen.set.push(performance.now());
+    },
+  });
+  new MutationObserver(records => {
+    const now = performance.now();
+    for (const record of records) {
+      const el = record.target;
+      if (record.type === 'childList') {
+        for (const node of record.addedNodes)
+          if (node instanceof Element && node.classList.contains('vcl-dialog')) seen.boxes.push(now);
+      } else if (el.classList.contains('vcl-label') && el.textContent === 'Fait Par...') {
+        const left = parseInt(el.style.left, 10);
+        if (seen.banner.length === 0 || seen.banner[seen.banner.length - 1].left !== left) seen.banner.push({ left: left, at: now });
+      } else if (record.attributeName === 'hidden' && !el.hidden) {
+        if (/commentaires/.test(el.textContent)) seen.credits = now;
+        if (el.textContent === 'Ciao!') seen.ciao = now;
+      }
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['style', 'hidden'] });
+  // The time of the input that set it off, and of the next frame.
+  window.__input = null;
+  for (const type of ['click', 'keydown'])
+    document.addEventListener(type, e => { window.__input = e.timeStamp; }, true);
+  window.__nextFrame = () => new Promise(done => requestAnimationFrame(() => done(performance.now())));
+}
+
+async function firstPaint(page) {
+  return page.evaluate(() => new Promise(done => {
+    const found = performance.getEntriesByName('first-contentful-paint')[0];
+    if (found) return done(found.startTime);
+    new PerformanceObserver(list => done(list.getEntriesByName('first-contentful-paint')[0].startTime))
+      .observe({ type: 'paint', buffered: true });
+  }));
+}
+
+async function visit(browser, url, counting) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const cdp = await page.createCDPSession();
+  let bytes = 0;
+  if (counting) {
+    await cdp.send('Network.enable');
+    cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
+  }
+  await page.evaluateOnNewDocument(probe);
+  await page.goto(url);
+  return { context, page, bytes: () => bytes };
+}
+
+// A click, and when the change it makes was done (the time `when`, an
+// expression in the page, gives once it is) and then drawn.
+async function timed(page, selector, when) {
+  await page.evaluate(() => new Promise(r => setTimeout(r, 30)));
+  await page.click(selector);
+  await page.waitForFunction(when);
+  return page.evaluate(async when => {
+    const changed = eval(when);
+    const frame = await window.__nextFrame();
+    return { handled: changed - window.__input, painted: frame - window.__input };
+  }, when);
+}
+
+async function typical(browser, url) {
+  const { context, page, bytes } = await visit(browser, url, true);
+  const result = {};
+  const top = () => page.evaluate(() => {
+    const boxes = document.querySelectorAll('.vcl-dialog');
+    return boxes.length ? '#' + boxes[boxes.length - 1].id + ' .vcl-default' : null;
+  });
+  await page.waitForFunction(() => document.querySelector('.vcl-dialog .vcl-default') === document.activeElement);
+  result.paint_ms = await firstPaint(page);
+  await page.click(await top());
+  await page.waitForFunction(c => Array.from(document.querySelectorAll('.vcl-title')).some(t => t.textContent === c), {}, captions.Form1);
+  result.bytes = bytes();
+  const ids = await page.evaluate(() => {
+    const label = n => Array.from(document.querySelectorAll('label.vcl-label')).find(l => l.textContent === n + '.').htmlFor;
+    const button = c => Array.from(document.querySelectorAll('.vcl-button')).find(b => b.textContent === c).id;
+    return { fields: Array.from({ length: 11 }, (_, i) => '#' + label(i + 1)), suite: '#' + button('-V- Suite -V-'), quitter: '#' + button('Quitter') };
+  });
+  result.stages = [];
+  for (const fields of [[1, 2], [3, 7], [4, 5, 6]]) {
+    for (const n of fields) {
+      await page.click(ids.fields[n - 1]);
+      await page.keyboard.type('x');
+    }
+    const before = await page.evaluate(() => window.__bench.set.length);
+    result.stages.push(await timed(page, ids.suite, `window.__bench.set.length > ${before} && window.__bench.set[window.__bench.set.length - 1]`));
+  }
+  for (const n of [8, 9, 10, 11]) {
+    await page.click(ids.fields[n - 1]);
+    await page.keyboard.type('x');
+  }
+  result.reveal = [];
+  result.first_reveal = await timed(page, ids.suite, 'window.__bench.boxes.length > 1 && window.__bench.boxes[1]');
+  for (let i = 2; i <= 14; i++) {
+    await page.waitForFunction(() => document.activeElement && document.activeElement.classList.contains('vcl-default'));
+    result.reveal.push(await timed(page, await top(), `window.__bench.boxes.length > ${i} && window.__bench.boxes[${i}]`));
+  }
+  await page.click(await top());
+  await page.waitForFunction(() => !document.querySelector('.vcl-dialog'));
+  await page.click(ids.quitter);
+  const quitter = await page.evaluate(() => window.__input);
+  await page.waitForFunction(() => window.__bench.ciao !== null, { timeout: 20000 });
+  const seen = await page.evaluate(() => window.__bench);
+  const rest = seen.banner[seen.banner.length - 1].at;
+  const steps = seen.banner.slice(1).map((b, i) => b.at - seen.banner[i].at).sort((a, b) => a - b);
+  result.slide = {
+    rest_ms: rest - quitter, step_ms: steps[steps.length >> 1], positions_seen: seen.banner.length,
+    credits_after_ms: seen.credits - rest, ciao_after_ms: seen.ciao - rest,
+  };
+  await context.close();
+  return result;
+}
+
+async function baseline(browser, url) {
+  const { context, page, bytes } = await visit(browser, url, true);
+  const result = { paint_ms: await firstPaint(page) };
+  result.bytes = bytes();
+  await context.close();
+  return result;
+}
+
+const server = await serve(build);
+const browser = await launch(build, { viewport: { width: 1280, height: 1024 } });
+guard(Number(process.env.BENCH_TIMEOUT || 1800), async () => {
+  await browser.close();
+  server.close();
+});
+try {
+  mkdirSync(path.join(build, 'bench'), { recursive: true });
+  copyFileSync(path.join(here, 'web', 'baseline.html'), path.join(build, 'bench', 'baseline.html'));
+  const results = { chromium: await browser.version(), program: [], baseline: [] };
+  for (let i = 0; i < warmup + runs; i++) {
+    log('web run ' + (i + 1) + '/' + (warmup + runs) + (i < warmup ? ' (warm-up)' : ''));
+    // Alternated, so that a drifting machine favours neither.
+    const pair = i % 2 ? [['baseline', baseline, 'bench/baseline.html'], ['program', typical, '']]
+                       : [['program', typical, ''], ['baseline', baseline, 'bench/baseline.html']];
+    const run = {};
+    for (const [kind, measure, where] of pair) run[kind] = await measure(browser, server.url + where);
+    if (i >= warmup) {
+      results.program.push(run.program);
+      results.baseline.push(run.baseline);
+    }
+  }
+  results.notice = texts.notice.caption;
+  console.log(JSON.stringify(results));
+} finally {
+  await browser.close();
+  server.close();
+}

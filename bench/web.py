@@ -1,0 +1,68 @@
+"""The web page in headless Chromium (bench/web.mjs, through puppeteer-core),
+against bench/web/baseline.html: a hand-written page showing one empty window
+of the test window's size, framed as the page frames windows, in the
+browser's own font and with no script. Both are served by
+tools/serve-web.py, compressed as it sends them, and each run is a first
+visit in a fresh browser context.
+
+- Start-up: navigation start to the first contentful paint, which on the
+  program's page is the notice (the desktop behind it is a plain colour).
+- Bytes: what the browser received for the first visit, headers included,
+  up to the test window.
+- Answers: from the click's time stamp (the page's clock) to the program's
+  change in the page (the instruction box's text set, the next message box
+  added), and to the first animation frame after it."""
+
+import json
+import os
+import subprocess
+
+import benchlib as b
+
+FRAME_MS = 1000 / 60
+BUDGET_BYTES = 250 * 1000
+
+
+class Page:
+    """The web build: the page, and puppeteer-core where the tests put it."""
+
+    def __init__(self, build):
+        self.build = os.path.abspath(build)
+
+    def missing(self):
+        wanted = [os.path.join(self.build, "index.html"),
+                  os.path.join(self.build, "npm", "node_modules", "puppeteer-core")]
+        return [p for p in wanted if not os.path.exists(p)]
+
+
+def measure(page, runs, warmup):
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web.mjs")
+    command = ["node", script, "--build", page.build, "--runs", str(runs), "--warmup", str(warmup)]
+    b.log("web: " + " ".join(command))
+    done = subprocess.run(command, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, timeout=1800)
+    if done.returncode != 0:
+        raise b.Failure("bench/web.mjs exited with %d" % done.returncode)
+    return json.loads(done.stdout)
+
+
+def rows(results, row, flat):
+    """The web rows of bench/run's table, through its row()."""
+    program, baseline = results["program"], results["baseline"]
+
+    def answers(runs, key, part):
+        return [answer[part] for run in runs for answer in (run[key] if isinstance(run[key], list) else [run[key]])]
+
+    row("web: navigation -> notice painted", [r["paint_ms"] for r in program], [r["paint_ms"] for r in baseline],
+        goal=1.25, kind="ratio")
+    row("web: first visit, compressed, fonts included", [r["bytes"] for r in program], [r["bytes"] for r in baseline],
+        unit="KB", goal=BUDGET_BYTES / 1000, scale=1 / 1000)
+    row("web: Suite -> new instruction set", answers(program, "stages", "handled"), goal=FRAME_MS)
+    row("web: Suite -> new instruction, next frame", answers(program, "stages", "painted"))
+    row("web: Suite -> first reveal dialog added", answers(program, "first_reveal", "handled"), goal=FRAME_MS)
+    row("web: OK -> next reveal dialog added", answers(program, "reveal", "handled"), goal=FRAME_MS)
+    row("web: OK -> next reveal dialog, next frame", answers(program, "reveal", "painted"))
+    slides = [r["slide"] for r in program]
+    row("web: slide: Quitter -> banner at rest", [s["rest_ms"] for s in slides], [200.0])
+    row("web: slide: one banner step", [s["step_ms"] for s in slides], [10.0])
+    row("web: slide: banner positions seen (of 21)", [s["positions_seen"] for s in slides], unit="")
+    row("web: slide: banner at rest -> Ciao! shown", [s["ciao_after_ms"] for s in slides], [1000.0])

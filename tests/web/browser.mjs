@@ -1,0 +1,91 @@
+// What the page's tests and the web benchmarks share: the build tree served
+// on 127.0.0.1 by tools/serve-web.py, and headless Chromium driven through
+// puppeteer-core, which `npm ci` put in BUILD/npm (tests/web/InPage.cmake).
+import { spawn } from 'node:child_process';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, '..', '..');
+
+// Chromium from a setting, else the first on PATH: users' browsers are not
+// all Debian's.
+export function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not there
+      }
+    }
+  }
+  throw new Error('no chromium on PATH, and CHROMIUM names none (tools/install-deps test installs Debian\'s)');
+}
+
+export function puppeteerFor(build) {
+  return createRequire(path.join(build, 'npm', 'package.json'))('puppeteer-core');
+}
+
+// Serves BUILD until close(); resolves once it listens, with its address.
+export function serve(build) {
+  return new Promise((resolve, reject) => {
+    const server = spawn('/usr/bin/python3', ['-B', path.join(sourceDir, 'tools', 'serve-web.py'), '--port', '0', '--quiet', '--with-parent', build],
+                         { stdio: ['ignore', 'pipe', 'inherit'] });
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', code => reject(new Error('tools/serve-web.py ended with ' + code)));
+    server.stdout.on('data', chunk => {
+      said += chunk;
+      const found = said.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) resolve({ url: found[0], close: () => server.kill('SIGTERM') });
+    });
+  });
+}
+
+// Flags that keep Chromium off the network, which this machine's closed
+// network would refuse, many times at every start. As root it runs only
+// without its sandbox; a user's Chromium keeps it.
+export async function launch(build, options = {}) {
+  const puppeteer = puppeteerFor(build);
+  const profile = mkdtempSync(path.join(tmpdir(), 'verolune-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--disable-default-apps', '--mute-audio'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    // Scroll bars show, as they do for a person.
+    executablePath: chromiumPath(), headless: true, args: args, userDataDir: profile, ignoreDefaultArgs: ['--hide-scrollbars'],
+    defaultViewport: options.viewport || { width: 1280, height: 1024 },
+    protocolTimeout: 600000,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    try {
+      await close();
+    } finally {
+      rmSync(profile, { recursive: true, force: true });
+    }
+  };
+  return browser;
+}
+
+// Ends everything started here when a limit or a signal comes first.
+export function guard(seconds, cleanup) {
+  const stop = async why => {
+    console.error(why);
+    try {
+      await cleanup();
+    } finally {
+      process.exit(124);
+    }
+  };
+  const timer = setTimeout(() => stop('out of time after ' + seconds + ' s'), seconds * 1000);
+  timer.unref();
+  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) process.on(signal, () => stop('ended by ' + signal));
+}

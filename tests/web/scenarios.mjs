@@ -1,0 +1,649 @@
+// The page as a person meets it in headless Chromium, driven from outside
+// through puppeteer-core with the browser's own input (mouse, keyboard,
+// touch), and read from the page and its accessibility tree.
+//
+//   node scenarios.mjs NAME --build BUILD
+//
+// Each NAME (see `scenarios` at the end) is one CTest test. Screenshots of
+// each step go to BUILD/screenshots/NAME/. Any error on the page's console
+// fails the scenario. Times the page's clock gives are printed, never
+// checked.
+import assert from 'node:assert/strict';
+import { mkdirSync, rmSync } from 'node:fs';
+import path from 'node:path';
+import { guard, launch, serve } from './browser.mjs';
+import { captions, geometry, reveal, texts } from './tables.mjs';
+
+const name = process.argv[2];
+const build = path.resolve(process.argv[process.argv.indexOf('--build') + 1]);
+const shots = path.join(build, 'screenshots', name || 'none');
+
+const NOTICE = texts.notice;
+const INSTRUCTIONS = [[[], 'first'], [[1, 2], 'A'], [[3, 7], 'B'], [[4, 5, 6], 'C']]
+  .map(([fields, key]) => [fields, texts['instruction.' + key].fill()]);
+const LAST_FIELDS = [8, 9, 10, 11];
+// Letters a keyboard types and letters an input method gives.
+const ANSWERS = { 1: '4', 2: '12', 3: 'Élodie', 4: 'Ève', 5: 'Ça-Ira', 6: 'Noël', 7: 'Gaëtan',
+                  8: 'À la claire fontaine', 9: 'Ça plane pour moi', 10: "L'été indien", 11: 'Ô Canada' };
+const TEST_SIZE = { width: geometry['Form1.Form1'].width, height: geometry['Form1.Form1'].height };
+const ABOUT = geometry['Form2.Form2'];
+const BANNER = geometry['Form2.Label1'];
+const BANNER_STEP = 7, BANNER_STEPS = 20;
+// A frame adds a 4-pixel border and a 19-pixel caption.
+const FRAME = { width: 8, height: 27 };
+
+// What the page records from its own clock: when windows come, each place
+// the banner takes, when the credits and Ciao! show.
+function probe() {
+  const seen = window.__seen = { windows: [], banner: [], credits: null, ciao: null, fontsAtFirstWindow: null };
+  new MutationObserver(records => {
+    const now = performance.now();
+    for (const record of records) {
+      const el = record.target;
+      if (record.type === 'childList') {
+        for (const node of record.addedNodes) {
+          if (!(node instanceof Element) || !node.classList.contains('vcl-window')) continue;
+          if (seen.fontsAtFirstWindow === null)
+            seen.fontsAtFirstWindow = Array.from(document.fonts).every(face => face.status === 'loaded');
+          seen.windows.push({ id: node.id, at: now });
+        }
+      } else if (el.classList.contains('vcl-label') && el.textContent === 'Fait Par...' && record.attributeName === 'style') {
+        const left = parseInt(el.style.left, 10);
+        if (seen.banner[seen.banner.length - 1]?.left !== left) seen.banner.push({ left: left, at: now });
+      } else if (record.attributeName === 'hidden' && !el.hidden) {
+        if (el.classList.contains('vcl-label') && /commentaires/.test(el.textContent)) seen.credits = now;
+        if (el.classList.contains('vcl-button') && el.textContent === 'Ciao!') seen.ciao = now;
+      }
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['style', 'hidden'] });
+}
+
+class Session {
+  async open(options = {}) {
+    this.server = await serve(build);
+    this.browser = await launch(build, { viewport: options.viewport });
+    this.errors = [];
+    this.page = await this.browser.newPage();
+    this.page.on('console', message => {
+      if (message.type() === 'error') this.errors.push(message.text());
+    });
+    this.page.on('pageerror', error => this.errors.push(error.message));
+    await this.page.evaluateOnNewDocument(probe);
+    this.shot = 0;
+    await this.page.goto(this.server.url);
+  }
+
+  async close() {
+    if (this.browser) await this.browser.close();
+    if (this.server) this.server.close();
+  }
+
+  async screenshot(what) {
+    mkdirSync(shots, { recursive: true });
+    await this.page.screenshot({ path: path.join(shots, String(++this.shot).padStart(2, '0') + '-' + what + '.png') });
+  }
+
+  // Every window the page shows, dialogs included, topmost last.
+  windows() {
+    return this.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window'))
+      .filter(w => !w.hidden)
+      .map(w => ({
+        id: w.id, caption: w.querySelector('.vcl-title').textContent, dialog: w.classList.contains('vcl-dialog'),
+        active: w.classList.contains('vcl-active'), inert: w.inert, z: Number(w.style.zIndex),
+        frame: { left: w.offsetLeft, top: w.offsetTop, width: w.offsetWidth, height: w.offsetHeight },
+        client: { width: w.querySelector('.vcl-client').offsetWidth, height: w.querySelector('.vcl-client').offsetHeight },
+        buttons: w.querySelectorAll('.vcl-caption-button').length,
+      })).sort((a, b) => a.z - b.z));
+  }
+
+  async window(caption) {
+    await this.page.waitForFunction(c => Array.from(document.querySelectorAll('.vcl-window'))
+      .some(w => !w.hidden && w.querySelector('.vcl-title').textContent === c), {}, caption);
+    return (await this.windows()).find(w => w.caption === caption);
+  }
+
+  // The message box on top once it is not `after`.
+  async dialog(after) {
+    const handle = await this.page.waitForFunction(previous => {
+      const boxes = Array.from(document.querySelectorAll('.vcl-dialog'));
+      const box = boxes[boxes.length - 1];
+      return box && box.id !== previous && document.activeElement === box.querySelector('.vcl-default') ? box.id : null;
+    }, {}, after || '');
+    const id = await handle.jsonValue();
+    return this.page.evaluate(id => {
+      const box = document.getElementById(id);
+      const icon = box.querySelector('.vcl-message-icon');
+      const ok = box.querySelector('.vcl-default').getBoundingClientRect();
+      return {
+        id: id, caption: box.querySelector('.vcl-title').textContent, icon: icon ? icon.getAttribute('aria-label') : '',
+        text: document.getElementById(box.getAttribute('aria-describedby')).textContent,
+        shown: box.querySelector('.vcl-message-text').textContent.replace(/\n/g, ''),
+        inert: Array.from(document.querySelectorAll('.vcl-window')).filter(w => w !== box && !w.hidden).every(w => w.inert),
+        ok: { x: ok.left + ok.width / 2, y: ok.top + ok.height / 2, bottom: ok.bottom, right: ok.right },
+        frame: { left: box.offsetLeft, top: box.offsetTop, width: box.offsetWidth, height: box.offsetHeight },
+      };
+    }, id);
+  }
+
+  async gone(id) {
+    await this.page.waitForFunction(id => !document.getElementById(id), {}, id);
+  }
+
+  // How a person dismisses a message box.
+  async dismiss(box, way) {
+    switch (way) {
+      case 'click':
+        await this.page.mouse.click(box.ok.x, box.ok.y);
+        break;
+      case 'tap':
+        await this.page.touchscreen.tap(box.ok.x, box.ok.y);
+        break;
+      case 'close box':
+        await this.page.click('#' + box.id + ' .vcl-close');
+        break;
+      default:
+        await this.page.keyboard.press(way);
+    }
+    await this.gone(box.id);
+  }
+
+  // A control of the test window: field N by its label, the others by
+  // what they say.
+  async field(n) {
+    const id = await this.page.evaluate(n => Array.from(document.querySelectorAll('label.vcl-label'))
+      .find(l => l.textContent === n + '.').htmlFor, n);
+    return '#' + id;
+  }
+
+  async button(caption) {
+    const id = await this.page.evaluate(c => Array.from(document.querySelectorAll('.vcl-window:not(.vcl-dialog) .vcl-button'))
+      .find(b => b.textContent === c).id, caption);
+    return '#' + id;
+  }
+
+  instruction() {
+    return this.page.evaluate(() => document.querySelector('textarea[aria-label="Consignes"]').value);
+  }
+
+  async focused() {
+    return this.page.evaluate(() => {
+      const el = document.activeElement;
+      const label = el.id && document.querySelector('label[for="' + el.id + '"]');
+      return label ? label.textContent : el.getAttribute('aria-label') || el.textContent;
+    });
+  }
+
+  async type(selector, text, touch) {
+    if (touch) {
+      const box = await (await this.page.$(selector)).boundingBox();
+      await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    } else {
+      await this.page.click(selector);
+    }
+    await this.page.keyboard.type(text);
+  }
+
+  async press(selector, touch) {
+    if (!touch) return this.page.click(selector);
+    const box = await (await this.page.$(selector)).boundingBox();
+    await this.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  }
+
+  async ended() {
+    await this.page.waitForFunction(() => document.documentElement.dataset.program !== 'running', { timeout: 30000 });
+    return this.page.evaluate(() => ({
+      state: document.documentElement.dataset.program, code: document.documentElement.dataset.exitCode,
+      windows: document.querySelectorAll('.vcl-window, .vcl-desktop').length,
+      offer: document.querySelector('.vcl-ended')?.textContent,
+      focused: document.activeElement.textContent,
+    }));
+  }
+
+  async expectEnded() {
+    const end = await this.ended();
+    assert.equal(end.state, 'ended');
+    assert.equal(end.code, '0', 'exit code 0');
+    assert.equal(end.windows, 0, "the program's windows are gone");
+    assert.match(end.offer, /Recommencer/, 'the page offers to start again');
+    assert.equal(end.focused, 'Recommencer');
+    await this.screenshot('ended');
+  }
+
+  seen() {
+    return this.page.evaluate(() => window.__seen);
+  }
+
+  async altF4() {
+    await this.page.keyboard.down('Alt');
+    await this.page.keyboard.press('F4');
+    await this.page.keyboard.up('Alt');
+  }
+}
+
+// --------------------------------------------------------------- steps
+
+async function notice(s, way = 'click') {
+  const box = await s.dialog();
+  assert.equal(box.caption, NOTICE.caption);
+  assert.equal(box.icon, NOTICE.icon);
+  assert.equal(box.text, NOTICE.fill());
+  assert.equal(box.shown, NOTICE.fill(), 'broken only at spaces, nothing left out');
+  const windows = await s.windows();
+  assert.deepEqual(windows.map(w => w.caption), [NOTICE.caption], 'the notice comes before the test window');
+  await s.screenshot('notice');
+  await s.dismiss(box, way);
+  return s.window(captions.Form1);
+}
+
+async function testWindowAsDesigned(s, viewport) {
+  const w = await s.window(captions.Form1);
+  assert.deepEqual(w.client, TEST_SIZE, 'the client area at its designed size');
+  assert.deepEqual([w.frame.width, w.frame.height], [TEST_SIZE.width + FRAME.width, TEST_SIZE.height + FRAME.height]);
+  assert.equal(w.buttons, 0, 'no caption buttons');
+  assert.ok(w.active);
+  const screen = await s.page.evaluate(() => ({ width: document.documentElement.clientWidth, height: document.documentElement.clientHeight, ratio: devicePixelRatio }));
+  if (viewport.width >= 600) {
+    assert.ok(Math.abs(2 * w.frame.left + w.frame.width - screen.width) <= 1, 'centred');
+    assert.ok(Math.abs(2 * w.frame.top + w.frame.height - screen.height) <= 1, 'centred');
+  }
+  assert.equal(await s.focused(), '1.', 'the keyboard on field 1');
+  assert.equal(await s.instruction(), INSTRUCTIONS[0][1]);
+  return w;
+}
+
+async function stages(s, touch) {
+  for (let i = 1; i < INSTRUCTIONS.length; i++) {
+    const [fields, expected] = INSTRUCTIONS[i];
+    for (const n of fields) await s.type(await s.field(n), ANSWERS[n], touch);
+    await s.press(await s.button('-V- Suite -V-'), touch);
+    await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, expected);
+    await s.screenshot('stage-' + i);
+  }
+  for (const n of LAST_FIELDS) await s.type(await s.field(n), ANSWERS[n], touch);
+}
+
+async function revealAll(s, ways, shotsOf = []) {
+  const expected = reveal(ANSWERS);
+  let box = null;
+  for (let i = 0; i < expected.length; i++) {
+    box = await s.dialog(box && box.id);
+    assert.deepEqual([box.caption, box.icon, box.text], [expected[i].caption, expected[i].icon, expected[i].text],
+                     'message ' + (i + 1));
+    assert.ok(box.inert, 'every other window inert while message ' + (i + 1) + ' shows');
+    if (shotsOf.includes(i + 1)) await s.screenshot('message-' + (i + 1));
+    await s.dismiss(box, ways[i % ways.length]);
+  }
+}
+
+async function quitter(s, touch) {
+  await s.press(await s.button('Quitter'), touch);
+  const about = await s.window(captions.Form2);
+  assert.deepEqual([about.frame.left, about.frame.top], [ABOUT.left, ABOUT.top], 'where its form puts it');
+  assert.deepEqual(about.client, { width: ABOUT.width, height: ABOUT.height });
+  assert.equal(about.buttons, 0);
+  const windows = await s.windows();
+  const test = windows.find(w => w.caption === captions.Form1);
+  assert.ok(about.z > test.z, 'the About window is on top');
+  assert.ok(test.inert && !test.active, 'the test window takes no input');
+  return about;
+}
+
+async function slide(s) {
+  await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+  const seen = await s.seen();
+  const lefts = seen.banner.map(b => b.left);
+  const expected = Array.from({ length: BANNER_STEPS + 1 }, (_, i) => BANNER.left - BANNER_STEP * i);
+  assert.deepEqual(lefts, expected, 'twenty steps of seven pixels, from ' + BANNER.left + ' to ' + (BANNER.left - 140));
+  const rest = seen.banner[seen.banner.length - 1].at;
+  assert.ok(seen.credits !== null && seen.credits >= rest, 'the credits with the last step');
+  assert.ok(seen.ciao > seen.credits, 'Ciao! after the credits');
+  const steps = seen.banner.slice(1).map((b, i) => b.at - seen.banner[i].at).sort((a, b) => a - b);
+  console.log('slide, by the page\'s clock: %d steps in %s ms, median step %s ms; Ciao! %s ms after the last',
+              steps.length, (rest - seen.banner[0].at).toFixed(1), steps[steps.length >> 1].toFixed(1), (seen.ciao - rest).toFixed(1));
+  await s.screenshot('about');
+}
+
+// --------------------------------------------------------------- scenarios
+
+const scenarios = {
+  // Notice, stages, the fourteen messages dismissed every way and played
+  // again, the About window's slide, and Ciao!.
+  async typical(s) {
+    await s.open();
+    await notice(s);
+    await testWindowAsDesigned(s, { width: 1280 });
+    await s.screenshot('test-window');
+    await stages(s);
+    await s.page.click(await s.button('-V- Suite -V-'));
+    await revealAll(s, ['click', 'Enter', 'Space', 'Escape', 'close box'], [1, 4, 5, 14]);
+    assert.equal(await s.instruction(), INSTRUCTIONS[3][1], 'the reveal changes nothing');
+    await s.screenshot('after-reveal');
+    // Played again from the start.
+    await s.page.focus(await s.button('-V- Suite -V-'));
+    await s.page.keyboard.press('Enter');
+    await revealAll(s, ['Enter']);
+    await quitter(s);
+    await slide(s);
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+  },
+
+  // Closing the test window ends the program before the About window shows.
+  async 'close-main'(s) {
+    await s.open();
+    await notice(s, 'Enter');
+    await s.altF4();
+    await s.expectEnded();
+    assert.equal((await s.seen()).windows.length, 2, 'only the notice and the test window ever showed');
+  },
+
+  async 'close-about-during-slide'(s) {
+    await s.open();
+    await notice(s, 'Escape');
+    await quitter(s);
+    await s.altF4();
+    await s.expectEnded();
+    assert.equal((await s.seen()).ciao, null, 'ended before Ciao! showed');
+  },
+
+  async 'close-about-after-ciao'(s) {
+    await s.open();
+    await notice(s, 'close box');
+    await quitter(s);
+    await slide(s);
+    await s.altF4();
+    await s.expectEnded();
+  },
+
+  // Tab reaches Ciao! in the About window, and Enter presses it.
+  async 'ciao-by-keyboard'(s) {
+    await s.open();
+    await notice(s, 'Space');
+    await quitter(s);
+    await slide(s);
+    await s.page.keyboard.press('Tab');
+    assert.equal(await s.focused(), 'Ciao!');
+    await s.page.keyboard.press('Enter');
+    await s.expectEnded();
+  },
+
+  // Tab order, Enter, pasted line breaks, answers in any direction, a
+  // megabyte answer, a message taller than the viewport, a disabled window.
+  async habits(s) {
+    await s.open({ viewport: { width: 1024, height: 600 } });
+    await notice(s);
+    const order = [];
+    for (let i = 0; i < 16; i++) {
+      order.push(await s.focused());
+      await s.page.keyboard.press('Tab');
+    }
+    assert.deepEqual(order, ['1.', '2.', '3.', '4.', '5.', '6.', '7.', '8.', '9.', '10.', '11.',
+                             '-V- Suite -V-', 'Consignes', 'Quitter', '1.', '2.'], 'Tab order');
+    await s.page.keyboard.down('Shift');
+    for (let i = 0; i < 3; i++) await s.page.keyboard.press('Tab');
+    await s.page.keyboard.up('Shift');
+    assert.equal(await s.focused(), 'Quitter', 'Shift+Tab goes back round');
+
+    // Enter in a field does nothing; on Suite it presses it.
+    await s.type(await s.field(1), '1');
+    await s.type(await s.field(2), '2');
+    await s.page.keyboard.press('Enter');
+    assert.equal(await s.instruction(), INSTRUCTIONS[0][1]);
+    await s.page.focus(await s.button('-V- Suite -V-'));
+    await s.page.keyboard.press('Enter');
+    await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {},
+                                 INSTRUCTIONS[1][1]);
+
+    // Pasted through the clipboard: line breaks become spaces.
+    const field3 = await s.field(3);
+    await s.page.evaluate(sel => document.querySelector(sel).focus(), field3);
+    await s.page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'Anne\r\nMarie\nClaire');
+      document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    assert.equal(await s.page.$eval(field3, el => el.value), 'Anne Marie Claire');
+
+    // Right to left inside a left-to-right paragraph, and a megabyte kept
+    // whole: typed in by an input method, as a paste would.
+    const hebrew = 'שלום עולם';
+    await s.type(await s.field(7), hebrew);
+    const megabyte = 'm'.repeat(1 << 20);
+    await s.page.click(await s.field(4));
+    const cdp = await s.page.createCDPSession();
+    await cdp.send('Input.insertText', { text: megabyte });
+    for (const n of [5, 6, 8, 9, 10, 11]) await s.type(await s.field(n), ANSWERS[n]);
+    assert.equal(await s.page.$eval(await s.field(4), el => el.value.length), megabyte.length);
+    await s.page.click(await s.button('-V- Suite -V-'));
+    let box = null;
+    for (let i = 1; i <= 14; i++) {
+      box = await s.dialog(box && box.id);
+      if (i === 6) {
+        assert.equal(box.text, 'Vous aimez bien ' + hebrew + ' mais sa ne peut pas marcher!');
+        const direction = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => getComputedStyle(el).direction);
+        assert.equal(direction, 'ltr');
+        await s.screenshot('right-to-left');
+      }
+      if (i === 7) {
+        assert.equal(box.text.length, 'Vous avez à coeur le bien-être de  !'.length + megabyte.length, 'the megabyte whole');
+        const viewport = s.page.viewport();
+        assert.ok(box.frame.top >= 0 && box.frame.top + box.frame.height <= viewport.height, 'the box fits the viewport');
+        assert.ok(box.ok.bottom <= viewport.height && box.ok.right <= viewport.width, 'OK can be reached');
+        const scrolled = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => {
+          el.scrollTop = el.scrollHeight;
+          return el.scrollHeight > el.clientHeight && el.scrollTop > 0;
+        });
+        assert.ok(scrolled, 'the text scrolls');
+        await s.screenshot('megabyte');
+      }
+      await s.dismiss(box, 'Enter');
+    }
+
+    // Dragged by its border, the test window shrinks, hiding part of what
+    // it shows with nothing moved, and grows no larger than designed; by
+    // its caption, it moves.
+    const quitterBefore = await s.page.$eval(await s.button('Quitter'), el => [el.offsetLeft, el.offsetTop]);
+    const drag = async (from, by) => {
+      await s.page.mouse.move(from.x, from.y);
+      await s.page.mouse.down();
+      await s.page.mouse.move(from.x + by.x, from.y + by.y, { steps: 4 });
+      await s.page.mouse.up();
+    };
+    let test = (await s.windows()).find(w => w.caption === captions.Form1);
+    const corner = f => ({ x: f.left + f.width - 2, y: f.top + f.height - 2 });
+    await drag(corner(test.frame), { x: 60, y: 40 });
+    test = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual(test.client, TEST_SIZE, 'no larger than designed');
+    await drag(corner(test.frame), { x: -100, y: -80 });
+    test = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual(test.client, { width: TEST_SIZE.width - 100, height: TEST_SIZE.height - 80 }, 'shrunk');
+    assert.deepEqual(await s.page.$eval(await s.button('Quitter'), el => [el.offsetLeft, el.offsetTop]), quitterBefore);
+    await s.screenshot('shrunk');
+    await drag({ x: test.frame.left + 60, y: test.frame.top + 10 }, { x: -30, y: -20 });
+    const moved = (await s.windows()).find(w => w.caption === captions.Form1);
+    assert.deepEqual([moved.frame.left, moved.frame.top], [test.frame.left - 30, test.frame.top - 20], 'moved');
+    await drag(corner(moved.frame), { x: 100, y: 80 });
+
+    // Disabled: the test window takes no click, key or activation.
+    await quitter(s);
+    const before = await s.instruction();
+    await s.page.mouse.click(...await centre(s, await s.button('-V- Suite -V-')));
+    await s.page.mouse.click(...await centre(s, await s.field(1)));
+    await s.page.keyboard.type('zz');
+    assert.equal(await s.instruction(), before);
+    assert.equal(await s.page.$eval(await s.field(1), el => el.value), '1');
+    const windows = await s.windows();
+    assert.ok(windows.find(w => w.caption === captions.Form2).active, 'the About window keeps the keyboard');
+    await s.screenshot('disabled');
+  },
+
+  // What a screen reader is told, from the page's accessibility tree.
+  async accessibility(s) {
+    await s.open();
+    await s.dialog();
+    const cdp = await s.page.createCDPSession();
+    const tree = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes.filter(n => !n.ignored);
+    const prop = (node, key) => node.properties?.find(p => p.name === key)?.value.value;
+    let nodes = await tree();
+    const box = nodes.find(n => n.role?.value === 'alertdialog');
+    assert.ok(box, 'the notice is an alert dialog');
+    assert.equal(box.name.value, NOTICE.caption);
+    assert.equal(box.description?.value, NOTICE.fill());
+    assert.equal(prop(box, 'modal'), true);
+    const focused = nodes.find(n => prop(n, 'focused') && n.role?.value !== 'RootWebArea');
+    assert.deepEqual([focused.role.value, focused.name.value], ['button', 'OK'], 'the keyboard on OK');
+    assert.equal(await s.page.evaluate(() => document.documentElement.lang), 'fr');
+    assert.equal(await s.page.title(), 'Verolune', "the tab shows the program's title, as its taskbar button does");
+    await s.page.keyboard.press('Enter');
+    await s.window(captions.Form1);
+
+    nodes = await tree();
+    const fields = nodes.filter(n => n.role?.value === 'textbox').map(n => n.name?.value).sort();
+    assert.deepEqual(fields, ['1.', '10.', '11.', '2.', '3.', '4.', '5.', '6.', '7.', '8.', '9.', 'Consignes', 'Présentation'],
+                     'every field named by its label, the boxes by their names');
+    const buttons = nodes.filter(n => n.role?.value === 'button').map(n => n.name?.value);
+    assert.deepEqual(buttons, ['-V- Suite -V-', 'Quitter']);
+    const window = nodes.find(n => n.role?.value === 'dialog');
+    assert.equal(window.name.value, captions.Form1, 'the window named by its caption');
+
+    // The new instruction is announced, and the live region stays in the
+    // tree while a modal box makes the windows inert.
+    await s.type(await s.field(1), '1');
+    await s.type(await s.field(2), '2');
+    await s.page.click(await s.button('-V- Suite -V-'));
+    await s.page.waitForFunction(t => document.querySelector('[role=status]').textContent === t, {}, INSTRUCTIONS[1][1]);
+    nodes = await tree();
+    const status = nodes.find(n => n.role?.value === 'status');
+    assert.ok(status && prop(status, 'live') === 'polite');
+    for (const n of [3, 4, 5, 6, 7, 8, 9, 10, 11]) await s.type(await s.field(n), 'x');
+    await s.page.click(await s.button('-V- Suite -V-'));
+    await s.dialog();
+    nodes = await tree();
+    assert.ok(nodes.some(n => n.role?.value === 'status'), 'the live region is left out of the inert windows');
+    assert.ok(!nodes.some(n => n.role?.value === 'textbox'), 'the windows behind the modal box are out of reach');
+  },
+
+  // A phone: the windows scaled down to the viewport, played by touch.
+  async narrow(s) {
+    const viewport = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+    await s.open({ viewport: viewport });
+    const box = await s.dialog();
+    assert.ok(box.frame.left >= 0 && box.frame.left + box.frame.width <= viewport.width, 'the notice fits');
+    await s.screenshot('notice');
+    await s.dismiss(box, 'tap');
+    await s.window(captions.Form1);
+    const fits = await s.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window')).filter(w => !w.hidden)
+      .map(w => w.getBoundingClientRect()).every(r => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5));
+    assert.ok(fits, 'the test window scaled to fit the viewport');
+    const scale = await s.page.evaluate(() => document.querySelector('.vcl-desktop').getBoundingClientRect().width / document.querySelector('.vcl-desktop').offsetWidth);
+    assert.ok(scale < 1, 'scaled down');
+    await testWindowAsDesigned(s, viewport);
+    await s.screenshot('test-window');
+    await stages(s, true);
+    await s.press(await s.button('-V- Suite -V-'), true);
+    await revealAll(s, ['tap'], [5]);
+    await quitter(s, true);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    const about = await s.page.evaluate(() => {
+      const w = Array.from(document.querySelectorAll('.vcl-window')).pop().getBoundingClientRect();
+      return w.right <= innerWidth + 0.5 && w.bottom <= innerHeight + 0.5;
+    });
+    assert.ok(about, 'the About window fits too');
+    await s.screenshot('about');
+    await s.press(await s.button('Ciao!'), true);
+    await s.expectEnded();
+  },
+
+  // No text is drawn before the page's own faces are there; each window
+  // draws in its stand-in, answers in other scripts in the browser's own.
+  async fonts(s) {
+    await s.open();
+    const box = await s.dialog();
+    assert.equal((await s.seen()).fontsAtFirstWindow, true, 'every face loaded before the first window');
+    const cdp = await s.page.createCDPSession();
+    await cdp.send('DOM.enable');
+    await cdp.send('CSS.enable');
+    // The faces the browser drew an element's text in, its fields' inner
+    // editors included.
+    const faces = async selector => {
+      // What was drawn: once a frame has been.
+      await s.page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+      const { root } = await cdp.send('DOM.getDocument', { depth: -1, pierce: true });
+      const { nodeId } = await cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: selector });
+      const inside = n => (n.children || []).concat(n.shadowRoots || []);
+      const find = n => n.nodeId === nodeId ? n : inside(n).map(find).find(Boolean);
+      const elements = [];
+      const collect = n => {
+        if (n.nodeType === 1) elements.push(n.nodeId);
+        inside(n).forEach(collect);
+      };
+      collect(find(root));
+      const names = [];
+      for (const id of elements)
+        for (const font of (await cdp.send('CSS.getPlatformFontsForNode', { nodeId: id })).fonts)
+          if (!names.includes(font.familyName)) names.push(font.familyName);
+      return names;
+    };
+    assert.deepEqual(await faces('#' + box.id + ' .vcl-message-text'), ['Liberation Sans']);
+    assert.deepEqual(await faces('#' + box.id + ' .vcl-title'), ['Liberation Sans']);
+    await s.dismiss(box, 'Enter');
+    await s.window(captions.Form1);
+    assert.deepEqual(await faces('label.vcl-label'), ['Liberation Serif']);
+    assert.deepEqual(await faces('textarea[aria-label="Présentation"]'), ['Liberation Sans']);
+    await s.type(await s.field(3), 'Zoë Ωmar 中文');
+    const mixed = await faces(await s.field(3));
+    assert.equal(mixed[0], 'Liberation Sans');
+    assert.ok(mixed.length > 1, 'letters the page lacks come from the browser\'s fonts: ' + mixed.join(', '));
+    await s.screenshot('answers');
+    await quitter(s);
+    assert.deepEqual(await faces('.vcl-window:last-child label.vcl-label'), ['Blankenburg_UNZ1A']);
+  },
+
+  // Once ended, the page starts the program again, as new.
+  async restart(s) {
+    await s.open();
+    await notice(s);
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+    await s.page.evaluate(() => { window.__seen.ciao = null; });
+    await s.page.keyboard.press('Enter');
+    await notice(s);
+    assert.equal(await s.instruction(), INSTRUCTIONS[0][1]);
+    assert.equal(await s.page.$eval(await s.field(1), el => el.value), '');
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+  },
+};
+
+async function centre(s, selector) {
+  const box = await (await s.page.$(selector)).boundingBox();
+  return [box.x + box.width / 2, box.y + box.height / 2];
+}
+
+if (!scenarios[name]) {
+  console.error('usage: node scenarios.mjs NAME --build BUILD, NAME one of: ' + Object.keys(scenarios).join(' '));
+  process.exit(2);
+}
+rmSync(shots, { recursive: true, force: true });
+const session = new Session();
+guard(Number(process.env.VEROLUNE_SCENARIO_LIMIT || 270), () => session.close());
+try {
+  await scenarios[name](session);
+  assert.deepEqual(session.errors, [], 'no error on the console');
+  console.log(name + ': passed');
+} catch (error) {
+  console.error(name + ': ' + (error.stack || error));
+  if (session.errors.length) console.error('console errors:\n  ' + session.errors.join('\n  '));
+  try {
+    await session.screenshot('failed');
+  } catch {
+    // the page is gone
+  }
+  process.exitCode = 1;
+} finally {
+  await session.close();
+}

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Serves a web build's static files on this machine alone, compressed as a
+web server would send them (brotli, else gzip, when the browser takes it).
+
+    tools/serve-web.py [--port N] [--quiet] [--with-parent] [DIR]     (default: build-web, port 8000)
+
+Prints the address once it listens; --port 0 takes any free port. Ends on
+Ctrl+C or SIGTERM, and with --with-parent when the process that started it
+is gone (the tests' runners start it so, and may be killed outright). Debian's python3: its standard library, and brotli where
+python3-brotli is installed."""
+
+import argparse
+import functools
+import gzip
+import http.server
+import os
+import signal
+import sys
+import threading
+import time
+
+try:
+    import brotli
+except ImportError:
+    brotli = None
+
+TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+         ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".woff2": "font/woff2",
+         ".png": "image/png", ".json": "application/json"}
+# Already compressed, or too small to gain from it.
+STORED = {".woff2", ".png"}
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    quiet = False
+    cache = {}
+
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            self.send_error(404)
+            return
+        extension = os.path.splitext(path)[1]
+        with open(path, "rb") as f:
+            body = f.read()
+        accepted = self.headers.get("Accept-Encoding", "")
+        encoding = None
+        if extension not in STORED:
+            if brotli and "br" in accepted:
+                encoding = "br"
+            elif "gzip" in accepted:
+                encoding = "gzip"
+        if encoding:
+            key = (path, os.path.getmtime(path), encoding)
+            if key not in self.cache:
+                self.cache[key] = brotli.compress(body) if encoding == "br" else gzip.compress(body, 9, mtime=0)
+            body = self.cache[key]
+        self.send_response(200)
+        self.send_header("Content-Type", TYPES.get(extension, "application/octet-stream"))
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-cache")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+            self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        if not self.quiet:
+            super().log_message(format, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("directory", nargs="?", default="build-web")
+    parser.add_argument("--port", type=int, default=8000)
+    parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("--with-parent", action="store_true")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.directory, "index.html")):
+        sys.exit("serve-web.py: no index.html in %s: make web builds it" % args.directory)
+    Handler.quiet = args.quiet
+    handler = functools.partial(Handler, directory=os.path.abspath(args.directory))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    if args.with_parent:
+        parent = os.getppid()
+
+        def watch():
+            while os.getppid() == parent:
+                time.sleep(0.5)
+            server.shutdown()
+
+        threading.Thread(target=watch, daemon=True).start()
+    print("Serving %s at http://127.0.0.1:%d/" % (args.directory, server.server_address[1]), flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        server.server_close()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,49 @@
+# The page a program built on the web backend runs in.
+#
+# vcl_web_fonts(<target> FORMS <file>... SOURCES <file>... TEXT <text>)
+#   Cuts the desktop's font stand-ins down to the letters the program writes
+#   (webfonts.py) into the build tree's fonts/, for every page there.
+# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js>])
+#   Writes a page from page.html.in, with desktop.css, the fonts and BOOT,
+#   which starts the program SCRIPT names.
+set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(vcl_web_fonts target)
+    cmake_parse_arguments(PARSE_ARGV 1 FONTS "" "TEXT" "FORMS;SOURCES")
+    set(liberation /usr/share/fonts/truetype/liberation)
+    set(outputs ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload)
+    add_custom_command(
+        OUTPUT ${outputs}
+        COMMAND /usr/bin/python3 -B ${VCL_WEB_DIR}/webfonts.py --out ${CMAKE_BINARY_DIR}
+                --form ${FONTS_FORMS} --source ${FONTS_SOURCES} --text "${FONTS_TEXT}"
+                --face "MS Sans Serif=Liberation Sans" --face "Times New Roman=Liberation Serif"
+                --face "Excalibur Logotype=Blankenburg_UNZ1A"
+                --file "Liberation Sans:400=${liberation}/LiberationSans-Regular.ttf"
+                --file "Liberation Sans:700=${liberation}/LiberationSans-Bold.ttf"
+                --file "Liberation Serif:400=${liberation}/LiberationSerif-Regular.ttf"
+                --file "Liberation Serif:700=${liberation}/LiberationSerif-Bold.ttf"
+                --file "Blankenburg_UNZ1A:400=/usr/share/fonts/truetype/blankenburg/Blankenburg_UNZ1A.ttf"
+                --alphabet "Liberation Sans:400" --caption "Liberation Sans:700"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-liberation/copyright
+                ${CMAKE_BINARY_DIR}/fonts/COPYING.Liberation
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-blankenburg/copyright
+                ${CMAKE_BINARY_DIR}/fonts/COPYING.Blankenburg
+        DEPENDS ${VCL_WEB_DIR}/webfonts.py ${FONTS_FORMS} ${FONTS_SOURCES}
+        COMMENT "Cutting the page's fonts down to the program's letters"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+function(vcl_web_page target)
+    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON" "")
+    add_custom_command(
+        OUTPUT ${PAGE_OUTPUT}
+        COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${VCL_WEB_DIR}/page.html.in -DOUTPUT=${PAGE_OUTPUT}
+                -DSTYLE=${VCL_WEB_DIR}/desktop.css -DFONTS=${CMAKE_BINARY_DIR} -DBOOT=${PAGE_BOOT}
+                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} -DICON=${PAGE_ICON} -P ${VCL_WEB_DIR}/MakePage.cmake
+        DEPENDS ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/MakePage.cmake ${VCL_WEB_DIR}/desktop.css ${PAGE_BOOT}
+                ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
+        COMMENT "Writing ${PAGE_OUTPUT}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${PAGE_OUTPUT})
+endfunction()

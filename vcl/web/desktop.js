@@ -1,0 +1,997 @@
+// The page's side of the web backend, built into the program's script
+// (--pre-js): the desktop the windows stand on, their frames and controls as
+// real elements, and the one event queue every loop of the program pumps.
+//
+// Nothing here calls into the program. A handler decides what the page must
+// do at once (keep a key from the browser, move the focus along the tab
+// order) and queues the rest; the program takes events when it waits, in
+// Module.desktop.wait. A handler that called the program while a modal loop
+// waited would run it inside the wrong frame of its own stack.
+Module['desktop'] = (function () {
+  'use strict';
+
+  const Kind = { Form: 1, ScrollBox: 2, Edit: 3, Memo: 4, Label: 5, Button: 6, MessageBox: 7 };
+  const Event = { Click: 1, Edited: 2, Close: 3, Timer: 4, Call: 5, Dismissed: 6, Resized: 7, Wake: 8 };
+  // The frame round a client area: a 4-pixel sizing border, and a caption
+  // 18 pixels high with a pixel under it, as the layer's size limits count.
+  const Border = 4, CaptionHeight = 19;
+  // Below them in the desktop's stacking: ordinary windows, then those that
+  // stay on top, then message boxes.
+  const Layer = { Normal: 0, OnTop: 100000, Modal: 200000 };
+  const MinimumClientWidth = 104;
+  const svg = 'http://www.w3.org/2000/svg';
+
+  function css(rgb) {
+    return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
+  }
+
+  // A face of the page's, then the browser's own for letters it lacks:
+  // answers may be in any script.
+  function families(family) {
+    return '"' + family.replace(/["\\]/g, '') + '", ' + (/serif/i.test(family) && !/sans/i.test(family) ? 'serif' : 'sans-serif');
+  }
+
+  function cssFont(family, height, bold, italic) {
+    return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + height + 'px ' + families(family);
+  }
+
+  // Whether an element shows: laid out, and no ancestor hidden.
+  function shows(el) {
+    return el.checkVisibility ? el.checkVisibility() : el.getClientRects().length > 0;
+  }
+
+  // Pasted line breaks become spaces, as the platform's fields keep a
+  // pasted line.
+  function oneLine(text) {
+    return text.replace(/\r\n|\r|\n/g, ' ');
+  }
+
+  class Desktop {
+    constructor() {
+      this.queue = [];
+      this.waiter = null;
+      this.elements = new Map();
+      this.nextId = 1;
+      this.timers = new Map();
+      this.pendingTimers = new Set();
+      this.pendingEdits = new Set();
+      this.windows = [];
+      this.modal = [];
+      this.active = null;
+      this.zCounter = 0;
+      this.scale = 1;
+      this.screen = { width: 0, height: 0 };
+      this.need = { width: 0, height: 0 };
+      this.root = null;
+      this.pressed = null;
+      this.measureContext = null;
+      this.listeners = [];
+    }
+
+    // ------------------------------------------------------------ the queue
+
+    post(kind, id, a, b) {
+      this.queue.push({ kind: kind, id: id, a: a || 0, b: b || 0 });
+      if (this.waiter) this.waiter();
+    }
+
+    poll(out) {
+      while (this.queue.length) {
+        const e = this.queue.shift();
+        if (e.kind === Event.Timer) {
+          this.pendingTimers.delete(e.id);
+          if (!this.timers.has(e.id)) continue;
+        } else if (e.kind === Event.Edited) {
+          this.pendingEdits.delete(e.id);
+        } else if (e.kind === Event.Click && !this.takesInput(e.id)) {
+          // Clicked before its window stopped taking input.
+          continue;
+        }
+        const at = out >> 2;
+        HEAP32[at] = e.kind;
+        HEAP32[at + 1] = e.id;
+        HEAP32[at + 2] = e.a;
+        HEAP32[at + 3] = e.b;
+        return e.kind;
+      }
+      return 0;
+    }
+
+    // Resolves with the next event's kind once there is one, or with 0 after
+    // `milliseconds` (never, for -1).
+    wait(milliseconds, out) {
+      return new Promise(resolve => {
+        let timer = null;
+        const done = kind => {
+          this.waiter = null;
+          if (timer !== null) clearTimeout(timer);
+          resolve(kind);
+        };
+        const kind = this.poll(out);
+        if (kind) {
+          done(kind);
+          return;
+        }
+        this.waiter = () => {
+          const next = this.poll(out);
+          if (next) done(next);
+        };
+        if (milliseconds >= 0) timer = setTimeout(() => done(0), milliseconds);
+      });
+    }
+
+    takesInput(id) {
+      const r = this.elements.get(id);
+      return !!r && r.el.isConnected && !r.el.disabled && !r.el.closest('[inert]') && shows(r.el);
+    }
+
+    // ------------------------------------------------------------ timers
+
+    startTimer(id, milliseconds) {
+      this.stopTimer(id);
+      this.timers.set(id, setInterval(() => {
+        // One tick waiting stands for all that came meanwhile.
+        if (this.pendingTimers.has(id)) return;
+        this.pendingTimers.add(id);
+        this.post(Event.Timer, id);
+      }, milliseconds));
+    }
+
+    stopTimer(id) {
+      if (this.timers.has(id)) clearInterval(this.timers.get(id));
+      this.timers.delete(id);
+      this.pendingTimers.delete(id);
+    }
+
+    // ------------------------------------------------------------ fonts
+
+    async fontsReady() {
+      await Promise.all(Array.from(document.fonts, face => face.load().catch(() => null)));
+      performance.mark('vcl-fonts-ready');
+    }
+
+    fontLoaded(family) {
+      for (const face of document.fonts)
+        if (face.family.replace(/^["']|["']$/g, '') === family && face.status === 'loaded') return true;
+      return false;
+    }
+
+    measureFont(family, height, bold, italic) {
+      if (!this.measureContext) {
+        this.measureContext = document.createElement('canvas').getContext('2d');
+        this.heights = new Map();
+      }
+      this.measureContext.font = cssFont(family, height, bold, italic);
+    }
+
+    measure(text) {
+      return this.measureContext.measureText(text).width;
+    }
+
+    fontHeight() {
+      const font = this.measureContext.font;
+      if (!this.heights.has(font)) {
+        const m = this.measureContext.measureText('Hg');
+        this.heights.set(font, m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+      }
+      return this.heights.get(font);
+    }
+
+    // ------------------------------------------------------------ the desktop
+
+    start() {
+      if (this.root) return;
+      // Where start-up spends its time, for the benchmarks: marks on the
+      // page's own clock.
+      performance.mark('vcl-start');
+      this.root = document.createElement('div');
+      this.root.className = 'vcl-desktop';
+      // What the program's text boxes announce, outside every window, so
+      // that no modal dialog's inertness hides it.
+      this.live = document.createElement('div');
+      this.live.className = 'vcl-live';
+      this.live.setAttribute('role', 'status');
+      this.live.setAttribute('aria-live', 'polite');
+      document.body.append(this.root, this.live);
+      this.listen(document, 'keydown', e => this.onKeyDown(e), true);
+      this.listen(document, 'keyup', e => this.onKeyUp(e), true);
+      this.listen(document, 'mousedown', e => this.onMouseDown(e), true);
+      this.listen(document, 'pointerdown', e => this.onPointerDown(e), true);
+      this.listen(document, 'focusin', e => this.onFocusIn(e), true);
+      this.listen(document, 'paste', e => this.onPaste(e), true);
+      this.listen(document, 'copy', e => this.onCopy(e), true);
+      this.listen(window, 'resize', () => this.layout(), false);
+      this.layout();
+    }
+
+    finish() {
+      // (No destructuring: emscripten 3.1.6's minifier mangles it.)
+      for (const l of this.listeners) l[0].removeEventListener(l[1], l[2], l[3]);
+      this.listeners = [];
+      if (this.root) {
+        this.root.remove();
+        this.live.remove();
+      }
+      this.root = null;
+      this.windows = [];
+      this.modal = [];
+      this.active = null;
+      this.need = { width: 0, height: 0 };
+    }
+
+    listen(target, type, handler, capture) {
+      target.addEventListener(type, handler, capture);
+      this.listeners.push([target, type, handler, capture]);
+    }
+
+    // The viewport stands for the screen. Where it is too small for the
+    // windows shown so far, the desktop is a larger screen scaled down to
+    // fit it, windows, dialogs and touch alike.
+    layout() {
+      if (!this.root) return;
+      const width = document.documentElement.clientWidth || window.innerWidth;
+      const height = document.documentElement.clientHeight || window.innerHeight;
+      // A phone's keyboard takes part of the viewport while a field is
+      // being typed in; the windows keep their size meanwhile.
+      const typing = document.activeElement && /^(INPUT|TEXTAREA)$/.test(document.activeElement.tagName);
+      if (typing && this.screen.width && width * this.screen.height !== height * this.screen.width && width === this.viewportWidth)
+        return;
+      this.viewportWidth = width;
+      const scale = Math.min(1, width / Math.max(1, this.need.width), height / Math.max(1, this.need.height));
+      this.scale = scale;
+      this.screen = { width: Math.floor(width / scale), height: Math.floor(height / scale) };
+      this.root.style.width = this.screen.width + 'px';
+      this.root.style.height = this.screen.height + 'px';
+      this.root.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+      for (const r of this.windows)
+        if (r.centred && !r.moved) this.centre(r);
+    }
+
+    // Where the desktop's own pixels are, from a point of the viewport.
+    local(clientX, clientY) {
+      const box = this.root.getBoundingClientRect();
+      return { x: (clientX - box.left) / this.scale, y: (clientY - box.top) / this.scale };
+    }
+
+    // ------------------------------------------------------------ elements
+
+    add(kind, el, client) {
+      const id = this.nextId++;
+      el.id = 'vcl-' + id;
+      const r = { id: id, kind: kind, el: el, client: client || el };
+      this.elements.set(id, r);
+      return r;
+    }
+
+    create(kind, parent) {
+      if (kind === Kind.Form) return this.createForm().id;
+      const p = this.elements.get(parent);
+      let el, inner;
+      switch (kind) {
+        case Kind.ScrollBox:
+          // Its children stand inside its sunken edge.
+          el = document.createElement('div');
+          el.className = 'vcl-scrollbox';
+          inner = document.createElement('div');
+          inner.className = 'vcl-scroll-client';
+          el.append(inner);
+          break;
+        case Kind.Edit:
+          el = document.createElement('input');
+          el.type = 'text';
+          el.className = 'vcl-edit';
+          el.spellcheck = false;
+          el.autocomplete = 'off';
+          el.dir = 'ltr';
+          break;
+        case Kind.Memo:
+          el = document.createElement('textarea');
+          el.className = 'vcl-memo';
+          el.spellcheck = false;
+          el.dir = 'ltr';
+          break;
+        case Kind.Label:
+          el = document.createElement('label');
+          el.className = 'vcl-label';
+          el.dir = 'ltr';
+          break;
+        case Kind.Button:
+          el = document.createElement('button');
+          el.type = 'button';
+          el.className = 'vcl-button';
+          break;
+      }
+      const r = this.add(kind, el, inner);
+      r.window = p.window || p;
+      if (kind === Kind.ScrollBox) {
+        r.range = document.createElement('div');
+        r.range.className = 'vcl-range';
+        inner.append(r.range);
+      }
+      if (kind === Kind.Button) el.addEventListener('click', () => this.post(Event.Click, r.id));
+      if (kind === Kind.Edit || kind === Kind.Memo)
+        el.addEventListener('input', () => {
+          if (this.pendingEdits.has(r.id)) return;
+          this.pendingEdits.add(r.id);
+          this.post(Event.Edited, r.id);
+        });
+      p.client.append(el);
+      return r.id;
+    }
+
+    // A frame with its caption and client area, on the desktop, moved by
+    // its caption.
+    newWindow(kind, role) {
+      const frame = document.createElement('div');
+      frame.className = kind === Kind.MessageBox ? 'vcl-window vcl-dialog' : 'vcl-window';
+      frame.tabIndex = -1;
+      frame.setAttribute('role', role);
+      const caption = document.createElement('div');
+      caption.className = 'vcl-caption';
+      const title = document.createElement('span');
+      title.className = 'vcl-title';
+      const buttons = document.createElement('span');
+      buttons.className = 'vcl-caption-buttons';
+      caption.append(title, buttons);
+      const client = document.createElement('div');
+      client.className = 'vcl-client';
+      frame.append(caption, client);
+      const r = this.add(kind, frame, client);
+      r.window = r;
+      r.caption = caption;
+      r.title = title;
+      r.buttons = buttons;
+      r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
+      r.size = { width: 0, height: 0 };
+      title.id = frame.id + '-title';
+      frame.setAttribute('aria-labelledby', title.id);
+      caption.addEventListener('pointerdown', e => this.startMove(r, e));
+      this.windows.push(r);
+      this.root.append(frame);
+      return r;
+    }
+
+    createForm() {
+      const r = this.newWindow(Kind.Form, 'dialog');
+      const frame = r.el;
+      frame.hidden = true;
+      r.icon = document.createElement('canvas');
+      r.icon.className = 'vcl-icon';
+      r.icon.width = r.icon.height = 16;
+      r.icon.hidden = true;
+      r.caption.prepend(r.icon);
+      r.tabOrder = [];
+      r.placed = false;
+      frame.addEventListener('pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
+      frame.addEventListener('pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
+      return r;
+    }
+
+    destroy(id) {
+      const r = this.elements.get(id);
+      if (!r) return;
+      this.elements.delete(id);
+      this.pendingEdits.delete(id);
+      if (this.pressed === r.el) this.pressed = null;
+      if (r.kind === Kind.Form || r.kind === Kind.MessageBox) {
+        this.windows = this.windows.filter(w => w !== r);
+        const wasModal = this.modal.includes(r);
+        this.modal = this.modal.filter(w => w !== r);
+        r.el.remove();
+        if (wasModal) {
+          this.updateInert();
+          // The window that had the keyboard before the box gets it back.
+          const back = r.returnTo;
+          if (this.active === r) this.active = null;
+          if (back && this.windows.includes(back) && this.activate(back, true)) {
+            if (this.usable(back, r.focusBefore)) r.focusBefore.focus({ preventScroll: true });
+          } else {
+            this.activateNext();
+          }
+        } else if (this.active === r) {
+          this.active = null;
+          this.activateNext();
+        }
+        return;
+      }
+      r.el.remove();
+    }
+
+    bounds(id, left, top, width, height) {
+      const r = this.elements.get(id);
+      if (r.kind === Kind.Form) {
+        r.size = { width: width, height: height };
+        this.sizeFrame(r);
+        return;
+      }
+      const s = r.el.style;
+      s.left = left + 'px';
+      s.top = top + 'px';
+      s.width = width + 'px';
+      s.height = height + 'px';
+      if (r.kind === Kind.ScrollBox) this.updateRange(r);
+    }
+
+    visible(id, visible) {
+      const r = this.elements.get(id);
+      r.el.hidden = !visible;
+    }
+
+    enabled(id, enabled) {
+      const r = this.elements.get(id);
+      if (r.kind !== Kind.Form) {
+        if ('disabled' in r.el) r.el.disabled = !enabled;
+        r.el.classList.toggle('vcl-disabled', !enabled);
+        return;
+      }
+      // A disabled window takes no input: not the keyboard, not a click,
+      // not activation, which goes back to a window that can take it.
+      r.disabled = !enabled;
+      r.el.setAttribute('aria-disabled', String(!enabled));
+      this.updateInert();
+      if (r.disabled && this.active === r) {
+        r.el.classList.remove('vcl-active');
+        this.active = null;
+        this.activateNext();
+      }
+    }
+
+    color(id, rgb) {
+      this.elements.get(id).client.style.backgroundColor = css(rgb);
+    }
+
+    font(id, family, height, lineHeight, bold, italic, underline, strikeOut, rgb) {
+      const s = this.elements.get(id).el.style;
+      s.fontFamily = families(family);
+      s.fontSize = height + 'px';
+      s.lineHeight = lineHeight + 'px';
+      s.fontWeight = bold ? 'bold' : 'normal';
+      s.fontStyle = italic ? 'italic' : 'normal';
+      s.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
+      s.color = css(rgb);
+    }
+
+    setText(id, text) {
+      const r = this.elements.get(id);
+      switch (r.kind) {
+        case Kind.Form:
+          r.title.textContent = text;
+          break;
+        case Kind.Edit:
+        case Kind.Memo:
+          r.el.value = text;
+          break;
+        default:
+          r.el.textContent = text;
+      }
+    }
+
+    text(id) {
+      const r = this.elements.get(id);
+      if (!r) return '';
+      switch (r.kind) {
+        case Kind.Form:
+          return r.title.textContent;
+        case Kind.Edit:
+        case Kind.Memo:
+          return r.el.value;
+        default:
+          return r.el.textContent;
+      }
+    }
+
+    option(id, name, value) {
+      const r = this.elements.get(id);
+      const el = r.el;
+      switch (name) {
+        case 'tabStop':
+          if (r.kind === Kind.Edit || r.kind === Kind.Memo || r.kind === Kind.Button) el.tabIndex = value ? 0 : -1;
+          break;
+        case 'readOnly':
+          el.readOnly = !!value;
+          break;
+        case 'wordWrap':
+          el.wrap = value ? 'soft' : 'off';
+          break;
+        case 'align':
+          el.style.textAlign = ['left', 'right', 'center'][value];
+          break;
+        case 'scrollBars':
+          el.style.overflowX = value === 1 || value === 3 ? 'scroll' : 'hidden';
+          el.style.overflowY = value === 2 || value === 3 ? 'scroll' : 'hidden';
+          break;
+        case 'ctl3D':
+        case 'border':
+          el.classList.toggle('vcl-sunken', !!value);
+          break;
+        case 'captionButtons':
+          this.captionButtons(r, value);
+          break;
+        case 'stayOnTop':
+          r.stayOnTop = !!value;
+          break;
+        case 'minWidth':
+        case 'minHeight':
+        case 'maxWidth':
+        case 'maxHeight':
+          r.limits[name] = value;
+          break;
+      }
+    }
+
+    name(id, name) {
+      this.elements.get(id).el.setAttribute('aria-label', name);
+    }
+
+    labelFor(id, control) {
+      const target = this.elements.get(control);
+      this.elements.get(id).el.htmlFor = target ? target.el.id : '';
+    }
+
+    scrollRange(id, width, height) {
+      const r = this.elements.get(id);
+      r.rangeSize = { width: width, height: height };
+      this.updateRange(r);
+    }
+
+    // Scroll bars show only where the range is larger than the panel.
+    updateRange(r) {
+      if (!r.rangeSize) return;
+      r.range.style.width = r.rangeSize.width + 'px';
+      r.range.style.height = r.rangeSize.height + 'px';
+      const over = r.rangeSize.width > r.client.clientWidth || r.rangeSize.height > r.client.clientHeight;
+      r.client.style.overflow = over ? 'auto' : 'hidden';
+    }
+
+    announce(text) {
+      if (this.live) this.live.textContent = text;
+    }
+
+    // ------------------------------------------------------------ windows
+
+    captionButtons(r, which) {
+      r.buttons.textContent = '';
+      const shapes = [[2, 'M3 9h6v2H3z'], [4, 'M2 2h9v8H2zM3 4v5h7V4z'], [1, 'M3 3l6 6M9 3l-6 6']];
+      for (const shape of shapes) {
+        const bit = shape[0], path = shape[1];
+        if (!(which & bit)) continue;
+        const button = document.createElement('span');
+        button.className = 'vcl-caption-button';
+        const drawing = document.createElementNS(svg, 'svg');
+        drawing.setAttribute('viewBox', '0 0 12 12');
+        drawing.setAttribute('aria-hidden', 'true');
+        const line = document.createElementNS(svg, 'path');
+        line.setAttribute('d', path);
+        drawing.append(line);
+        button.append(drawing);
+        if (bit === 1) {
+          button.classList.add('vcl-close');
+          button.setAttribute('role', 'button');
+          button.setAttribute('aria-label', 'Fermer');
+          button.addEventListener('click', () => this.requestClose(r));
+        }
+        r.buttons.append(button);
+      }
+    }
+
+    icon(id, argb, width, height) {
+      const r = this.elements.get(id);
+      const picture = new ImageData(width, height);
+      for (let i = 0; i < width * height; i++) {
+        const p = argb[i];
+        picture.data.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], i * 4);
+      }
+      const full = document.createElement('canvas');
+      full.width = width;
+      full.height = height;
+      full.getContext('2d').putImageData(picture, 0, 0);
+      const small = r.icon.getContext('2d');
+      small.imageSmoothingQuality = 'high';
+      small.drawImage(full, 0, 0, 16, 16);
+      r.icon.hidden = false;
+    }
+
+    sizeFrame(r) {
+      r.client.style.width = r.size.width + 'px';
+      r.client.style.height = r.size.height + 'px';
+      r.el.style.width = r.size.width + 2 * Border + 'px';
+      r.el.style.height = r.size.height + 2 * Border + CaptionHeight + 'px';
+    }
+
+    frameSize(r) {
+      return { width: r.size.width + 2 * Border, height: r.size.height + 2 * Border + CaptionHeight };
+    }
+
+    centre(r) {
+      const f = this.frameSize(r);
+      this.place(r, Math.max(0, Math.round((this.screen.width - f.width) / 2)), Math.max(0, Math.round((this.screen.height - f.height) / 2)));
+    }
+
+    place(r, left, top) {
+      r.left = left;
+      r.top = top;
+      r.el.style.left = left + 'px';
+      r.el.style.top = top + 'px';
+    }
+
+    show(id, centred, left, top) {
+      const r = this.elements.get(id);
+      if (!r.placed) {
+        r.placed = true;
+        r.centred = !!centred;
+        const f = this.frameSize(r);
+        // What the desktop must hold of this window: all of it, and where
+        // its form puts it.
+        this.need.width = Math.max(this.need.width, (r.centred ? 0 : left) + f.width + 2 * Border);
+        this.need.height = Math.max(this.need.height, (r.centred ? 0 : top) + f.height + 2 * Border);
+        this.layout();
+        if (r.centred) this.centre(r);
+        else this.place(r, left, top);
+      }
+      r.el.hidden = false;
+      r.shown = true;
+      this.updateInert();
+      // The window system gives a new window the keyboard, unless a modal
+      // box holds it.
+      if (!this.modal.length) this.activate(r, true);
+    }
+
+    hide(id) {
+      const r = this.elements.get(id);
+      if (!r) return;
+      r.el.hidden = true;
+      r.shown = false;
+      if (this.active === r) {
+        r.el.classList.remove('vcl-active');
+        this.active = null;
+        this.activateNext();
+      }
+    }
+
+    raise(r) {
+      const layer = r.kind === Kind.MessageBox ? Layer.Modal : r.stayOnTop ? Layer.OnTop : Layer.Normal;
+      r.z = layer + ++this.zCounter;
+      r.el.style.zIndex = r.z;
+    }
+
+    canActivate(r) {
+      return !!r && r.shown && !r.disabled && !r.el.inert;
+    }
+
+    activate(r, takeFocus) {
+      if (!this.canActivate(r)) return false;
+      this.raise(r);
+      if (this.active !== r) {
+        if (this.active) this.active.el.classList.remove('vcl-active');
+        this.active = r;
+        r.el.classList.add('vcl-active');
+      }
+      if (takeFocus && !r.el.contains(document.activeElement)) {
+        const target = this.usable(r, r.lastFocus) ? r.lastFocus : this.tabStops(r)[0] || r.el;
+        target.focus({ preventScroll: true });
+      }
+      return true;
+    }
+
+    // The topmost window that can take the keyboard.
+    activateNext() {
+      const order = this.windows.filter(w => this.canActivate(w)).sort((a, b) => b.z - a.z);
+      if (order.length) this.activate(order[0], true);
+    }
+
+    usable(r, el) {
+      return !!el && el.isConnected && r.el.contains(el) && !el.disabled && shows(el);
+    }
+
+    tabStops(r) {
+      return r.tabOrder.map(id => this.elements.get(id)).filter(c => c && this.usable(r, c.el) && c.el.tabIndex >= 0).map(c => c.el);
+    }
+
+    moveFocus(r, back) {
+      const stops = this.tabStops(r);
+      if (!stops.length) return;
+      const at = stops.indexOf(document.activeElement);
+      const next = back ? stops[at <= 0 ? stops.length - 1 : at - 1] : stops[at < 0 || at === stops.length - 1 ? 0 : at + 1];
+      next.focus({ preventScroll: true });
+      // Tab into a field selects what it holds, as on the desktop.
+      if (next.tagName === 'INPUT') next.select();
+    }
+
+    // Every window is inert under a modal box, and a disabled one always.
+    updateInert() {
+      const top = this.modal[this.modal.length - 1];
+      for (const r of this.windows) r.el.inert = top ? r !== top : !!r.disabled;
+    }
+
+    windowOf(node) {
+      for (let el = node instanceof Element ? node : node && node.parentElement; el; el = el.parentElement) {
+        if (el.classList.contains('vcl-window')) {
+          const r = this.elements.get(Number(el.id.slice(4)));
+          if (r && r.window === r) return r;
+        }
+      }
+      return null;
+    }
+
+    requestClose(r) {
+      if (r.kind === Kind.MessageBox) this.post(Event.Dismissed, r.id);
+      else if (!r.disabled) this.post(Event.Close, r.id);
+    }
+
+    // Moving a window by its caption, and sizing it by its border, within
+    // its form's limits. Both stay on the page's side; only the size the
+    // user leaves a window at is told to the program.
+    startMove(r, e) {
+      if (e.button !== 0 || e.target.closest('.vcl-caption-button') || r.el.inert) return;
+      e.preventDefault();
+      const from = this.local(e.clientX, e.clientY);
+      const left = r.left, top = r.top;
+      this.drag(r, e, p => {
+        r.moved = true;
+        this.place(r, Math.round(left + p.x - from.x), Math.max(0, Math.round(top + p.y - from.y)));
+      }, () => {});
+    }
+
+    edges(r, e) {
+      if (r.kind === Kind.MessageBox) return '';
+      const p = this.local(e.clientX, e.clientY);
+      const f = this.frameSize(r);
+      const x = p.x - r.left, y = p.y - r.top, corner = 16;
+      return (y < corner ? 'n' : y > f.height - corner ? 's' : '') + (x < corner ? 'w' : x > f.width - corner ? 'e' : '');
+    }
+
+    edgeCursor(r, e) {
+      const edge = this.edges(r, e);
+      return edge ? edge + '-resize' : '';
+    }
+
+    startResize(r, e) {
+      const edge = this.edges(r, e);
+      if (e.button !== 0 || !edge || r.el.inert) return;
+      e.preventDefault();
+      const from = this.local(e.clientX, e.clientY);
+      const start = { left: r.left, top: r.top, width: r.size.width, height: r.size.height };
+      const clamp = (value, min, max) => Math.max(min, max ? Math.min(max, value) : value);
+      this.drag(r, e, p => {
+        const dx = Math.round(p.x - from.x), dy = Math.round(p.y - from.y);
+        let width = start.width, height = start.height;
+        if (edge.includes('e')) width = start.width + dx;
+        if (edge.includes('w')) width = start.width - dx;
+        if (edge.includes('s')) height = start.height + dy;
+        if (edge.includes('n')) height = start.height - dy;
+        width = clamp(width, Math.max(MinimumClientWidth, r.limits.minWidth), r.limits.maxWidth);
+        height = clamp(height, r.limits.minHeight, r.limits.maxHeight);
+        this.place(r, edge.includes('w') ? start.left + start.width - width : start.left, edge.includes('n') ? start.top + start.height - height : start.top);
+        r.size = { width: width, height: height };
+        r.moved = true;
+        this.sizeFrame(r);
+      }, () => this.post(Event.Resized, r.id, r.size.width, r.size.height));
+    }
+
+    drag(r, e, move, end) {
+      const target = e.currentTarget;
+      target.setPointerCapture(e.pointerId);
+      r.dragging = true;
+      const onMove = ev => move(this.local(ev.clientX, ev.clientY));
+      const onUp = () => {
+        r.dragging = false;
+        target.removeEventListener('pointermove', onMove);
+        target.removeEventListener('pointerup', onUp);
+        target.removeEventListener('pointercancel', onUp);
+        end();
+      };
+      target.addEventListener('pointermove', onMove);
+      target.addEventListener('pointerup', onUp);
+      target.addEventListener('pointercancel', onUp);
+    }
+
+    // ------------------------------------------------------------ message boxes
+
+    messageBox(caption, lines, text, copied, icon, layout, lineHeight) {
+      if (!performance.getEntriesByName('vcl-first-window').length) performance.mark('vcl-first-window');
+      const r = this.newWindow(Kind.MessageBox, 'alertdialog');
+      const frame = r.el, client = r.client;
+      frame.setAttribute('aria-modal', 'true');
+      r.title.textContent = caption;
+      r.copied = copied;
+      r.size = { width: layout[0], height: layout[1] };
+      this.captionButtons(r, 1);
+
+      const at = (el, i) => {
+        el.style.left = layout[i] + 'px';
+        el.style.top = layout[i + 1] + 'px';
+        el.style.width = layout[i + 2] + 'px';
+        el.style.height = layout[i + 3] + 'px';
+        client.append(el);
+      };
+      if (icon) {
+        const picture = this.messageIcon(icon);
+        picture.classList.add('vcl-message-icon');
+        at(picture, 2);
+      }
+      const pane = document.createElement('div');
+      pane.className = 'vcl-message-text';
+      pane.dir = 'ltr';
+      pane.style.lineHeight = lineHeight + 'px';
+      if (layout[14]) {
+        pane.classList.add('vcl-scrolls');
+        pane.tabIndex = -1;
+      }
+      pane.textContent = lines;
+      at(pane, 6);
+      // Screen readers get the text whole, not as the box breaks it.
+      const said = document.createElement('span');
+      said.hidden = true;
+      said.id = frame.id + '-text';
+      said.textContent = text;
+      client.append(said);
+      frame.setAttribute('aria-describedby', said.id);
+      const ok = document.createElement('button');
+      ok.type = 'button';
+      ok.className = 'vcl-button vcl-default';
+      ok.textContent = 'OK';
+      ok.addEventListener('click', () => this.post(Event.Dismissed, r.id));
+      at(ok, 10);
+      r.ok = ok;
+
+      this.sizeFrame(r);
+      const f = this.frameSize(r);
+      this.place(r, Math.round((this.screen.width - f.width) / 2), Math.round((this.screen.height - f.height) / 2));
+      r.returnTo = this.modal.length ? this.modal[this.modal.length - 1] : this.active;
+      r.focusBefore = document.activeElement;
+      r.shown = true;
+      this.modal.push(r);
+      this.updateInert();
+      this.activate(r, false);
+      ok.focus({ preventScroll: true });
+      return r.id;
+    }
+
+    // Drawn shapes rather than a font's letters: nothing to wait for.
+    messageIcon(icon) {
+      const drawing = document.createElementNS(svg, 'svg');
+      drawing.setAttribute('viewBox', '0 0 32 32');
+      drawing.setAttribute('role', 'img');
+      drawing.setAttribute('aria-label', ['', 'Warning', 'Information', 'Error', 'Question'][icon]);
+      const shapes = {
+        1: '<path d="M16 2L31 29H1z" fill="#ffd600" stroke="#785a00" stroke-width="1.2"/><path d="M16 11v9" stroke="#000" stroke-width="3.4" stroke-linecap="round"/><circle cx="16" cy="24.8" r="1.9"/>',
+        2: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><circle cx="16" cy="8.8" r="2.3" fill="#0040c0"/><path d="M14.2 13h3.6v10.5h-3.6zM12.2 13h5.6v2h-5.6zM12.2 22h7.6v2.2h-7.6z" fill="#0040c0"/>',
+        3: '<circle cx="16" cy="16" r="14.5" fill="#d42020" stroke="#3c3c3c" stroke-width="1.2"/><path d="M10.5 10.5l11 11M21.5 10.5l-11 11" stroke="#fff" stroke-width="3.6" stroke-linecap="round"/>',
+        4: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><path d="M11.6 12.2a4.6 4.6 0 1 1 6.5 4.2c-1.6.8-2.1 1.3-2.1 3.8" fill="none" stroke="#0040c0" stroke-width="3.2" stroke-linecap="round"/><circle cx="16" cy="24.8" r="2" fill="#0040c0"/>',
+      };
+      drawing.innerHTML = shapes[icon] || '';
+      return drawing;
+    }
+
+    topModal() {
+      return this.modal[this.modal.length - 1] || null;
+    }
+
+    // ------------------------------------------------------------ input
+
+    isButton(el) {
+      return el instanceof HTMLButtonElement && el.classList.contains('vcl-button');
+    }
+
+    onKeyDown(e) {
+      const box = this.topModal();
+      const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+      // Alt+F4 asks the active window to close, as the window system's
+      // close does.
+      if (e.key === 'F4' && e.altKey && !e.ctrlKey) {
+        e.preventDefault();
+        const r = box || this.active;
+        if (r && !e.repeat) this.requestClose(r);
+        return;
+      }
+      if (box) {
+        // The box's one button is its default and its cancel button, and
+        // the keyboard stays on it.
+        if ((e.key === 'Enter' || e.key === 'Escape') && plain) {
+          e.preventDefault();
+          if (!e.repeat) this.post(Event.Dismissed, box.id);
+        } else if (e.key === 'Tab') {
+          e.preventDefault();
+          box.ok.focus({ preventScroll: true });
+        } else if (e.key === ' ' && plain && e.target === box.ok) {
+          e.preventDefault();
+          if (!e.repeat) this.press(box.ok);
+        }
+        return;
+      }
+      const r = this.windowOf(e.target) || this.active;
+      if (!r || r.el.inert) return;
+      if (e.key === 'Tab' && plain) {
+        e.preventDefault();
+        this.moveFocus(r, e.shiftKey);
+      } else if (this.isButton(e.target) && plain && e.key === 'Enter') {
+        // Enter presses the focused button, as on the platform the program
+        // comes from.
+        e.preventDefault();
+        if (!e.repeat) this.post(Event.Click, Number(e.target.id.slice(4)));
+      } else if (this.isButton(e.target) && plain && e.key === ' ') {
+        e.preventDefault();
+        if (!e.repeat) this.press(e.target);
+      }
+    }
+
+    // Space presses a button when it comes up, on the button it went down on.
+    press(button) {
+      this.pressed = button;
+      button.classList.add('vcl-pressed');
+    }
+
+    onKeyUp(e) {
+      if (e.key !== ' ' || !this.pressed) return;
+      const button = this.pressed;
+      this.pressed = null;
+      button.classList.remove('vcl-pressed');
+      e.preventDefault();
+      if (e.target !== button || !button.isConnected) return;
+      const box = this.topModal();
+      if (box && button === box.ok) this.post(Event.Dismissed, box.id);
+      else this.post(Event.Click, Number(button.id.slice(4)));
+    }
+
+    // A press on a window brings it to the front with the keyboard; one on
+    // what takes no focus leaves the focus where it is.
+    onMouseDown(e) {
+      const r = this.windowOf(e.target);
+      if (!r) return;
+      if (!e.target.closest('input, textarea, button, label[for]')) e.preventDefault();
+    }
+
+    onPointerDown(e) {
+      const r = this.windowOf(e.target);
+      if (r && r !== this.active) this.activate(r, !e.target.closest('input, textarea, button, label[for]'));
+    }
+
+    onFocusIn(e) {
+      const r = this.windowOf(e.target);
+      if (!r) return;
+      if (e.target !== r.el) r.lastFocus = e.target;
+      if (r !== this.active) this.activate(r, false);
+    }
+
+    onPaste(e) {
+      const target = e.target;
+      if (!(target instanceof HTMLInputElement) || !target.classList.contains('vcl-edit') || !e.clipboardData) return;
+      const text = e.clipboardData.getData('text/plain');
+      e.preventDefault();
+      // As typing would put it, so that undo takes it back.
+      document.execCommand('insertText', false, oneLine(text));
+    }
+
+    // Ctrl+C in a message box copies all of it as text.
+    onCopy(e) {
+      const box = this.topModal();
+      if (!box || !e.clipboardData) return;
+      e.clipboardData.setData('text/plain', box.copied);
+      e.preventDefault();
+    }
+  }
+
+  const desktop = new Desktop();
+  // Each face is made ready for measuring as it arrives, while the program
+  // loads, rather than when the first window measures its text.
+  if (typeof document !== 'undefined' && document.fonts)
+    for (const face of document.fonts)
+      face.load().then(() => {
+        desktop.measureFont(face.family.replace(/^["']|["']$/g, ''), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measure('Hg');
+        desktop.fontHeight();
+      }, () => null);
+
+  // Texts cross as UTF-16 units, unit for unit, lone surrogates included.
+  desktop.string = function (ptr, length) {
+    const units = HEAPU16.subarray(ptr >> 1, (ptr >> 1) + length);
+    let text = '';
+    for (let i = 0; i < units.length; i += 8192) text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
+    return text;
+  };
+  desktop.copyString = function (text, ptr) {
+    const at = ptr >> 1;
+    for (let i = 0; i < text.length; i++) HEAPU16[at + i] = text.charCodeAt(i);
+  };
+  return desktop;
+})();
