@@ -64,7 +64,6 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
-
 protected:
     void paintEvent(QPaintEvent *event) override
     {

@@ -33,7 +33,9 @@ double TQtTextMeasure::Advance(char32_t character)
 TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
     : text(text), font(font), lineHeight(QFontMetricsF(font).height())
 {
-    const QString measured = ToQString(text);
+    // A long text is measured by its characters' advances alone
+    // (TextLayout.h): it is not copied for shaping.
+    const QString measured = text.Length() <= ShapedMeasureLimit ? ToQString(text) : QString();
     TQtTextMeasure measure(measured, font);
     const double width = wrapWidth > 0 ? wrapWidth : std::numeric_limits<double>::infinity();
     lines = BreakText(text, width, measure);
