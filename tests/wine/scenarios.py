@@ -142,16 +142,17 @@ def start_to_test_window(s):
     return s.refresh(window)
 
 
-def scaled(value, density=96):
-    """A designed length at `density`, rounded as the layer rounds it."""
-    return int(value * density / 96 + 0.5)
+def scaled(value, text_height=13):
+    """A designed place or size in a window whose font's text height is
+    `text_height` (13 as designed), rounded as the layer rounds it."""
+    return int(value * text_height / 13 + 0.5)
 
 
 class TestWindow:
     """The test window's parts, found by where the layout puts them, at
-    `density` pixels per inch."""
+    a window font's text height of `text_height`."""
 
-    def __init__(self, s, window, density=96):
+    def __init__(self, s, window, text_height=13):
         self.s = s
         self.window = window
         left, top, _, _ = window.client
@@ -159,9 +160,9 @@ class TestWindow:
 
         def at(control, inside=None):
             b = tables.box("Form1", control)
-            x, y = (left + scaled(box.left, density) + EDGE + scaled(b.left, density),
-                    top + scaled(box.top, density) + EDGE + scaled(b.top, density)) if inside else \
-                (left + scaled(b.left, density), top + scaled(b.top, density))
+            x, y = (left + scaled(box.left, text_height) + EDGE + scaled(b.left, text_height),
+                    top + scaled(box.top, text_height) + EDGE + scaled(b.top, text_height)) if inside else \
+                (left + scaled(b.left, text_height), top + scaled(b.top, text_height))
             found = [c for c in window.children("Edit") if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
             expect(len(found) == 1, f"one edit control at {(x, y)} for {control}",
                    [c["rect"] for c in window.children("Edit")])
@@ -248,7 +249,7 @@ def check_about_window(s, about, form):
     expect(ok, "the About window still above after a click on the test window's caption", seen)
 
 
-def check_slide(s, followed, about, density=96):
+def check_slide(s, followed, about, text_height=13):
     """Every place of the banner, in order, then the credits, then Ciao!."""
     parts = {c["hwnd"]: c for c in followed["children"]}
     banner = next(h for h, c in parts.items() if c["text"] == "Fait Par...")
@@ -257,7 +258,7 @@ def check_slide(s, followed, about, density=96):
     left = about.client[0]
     lefts = [parts[banner]["rect"][0] - left] + [c["rect"][0] - left for c in followed["changes"]
                                                  if c["hwnd"] == banner]
-    wanted = [scaled(BANNER.left - BANNER_STEP * i, density) for i in range(BANNER_STEPS + 1)]
+    wanted = [scaled(BANNER.left - BANNER_STEP * i, text_height) for i in range(BANNER_STEPS + 1)]
     expect(lefts == wanted, f"the banner at each of its {len(wanted)} places in turn, {wanted}", lefts)
     moved = [c["t"] for c in followed["changes"] if c["hwnd"] == banner]
     shown = {h: next((c["t"] for c in followed["changes"] if c["hwnd"] == h and c["visible"]), None)
@@ -470,26 +471,30 @@ def accessibility(s):
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
 
-# The density of the dense scenario.
+# The density of the dense scenario, and the window font's text height
+# there, which places and sizes scale by over the designed 13: MS Sans Serif
+# at 22 pixels, which Wine's raster face has not, drawn in Liberation Sans,
+# 24.58 high against 12.29 at 11.
 DENSE = 192
+DENSE_TEXT_HEIGHT = 26
 
 
 def dense(s):
     """At 192 pixels per inch, the prefix's LogPixels as the display settings set it, each window is its
-    design doubled, and the banner slides as at 96, each step doubled."""
+    design scaled by its font's text height, 26/13, and the banner slides as at 96, each step scaled."""
     s.run(harness.xsession.LOG_PIXELS + [str(DENSE)], timeout=60)
     try:
         window = start_to_test_window(s)
-        client = tuple(scaled(n, DENSE) for n in CLIENT_SIZE)
+        client = tuple(scaled(n, DENSE_TEXT_HEIGHT) for n in CLIENT_SIZE)
         expect(window.client[2:] == client, f"a {client} client area", window.client[2:])
         expect_centred(s, window, "the test window")
-        form = TestWindow(s, window, DENSE)
+        form = TestWindow(s, window, DENSE_TEXT_HEIGHT)
         type_answers(s, form, tables.FIELDS)
         s.screenshot("test-window", form.now().window)
         followed, about = quit_following(s, form)
-        size = tuple(scaled(n, DENSE) for n in (tables.box("Form2").width, tables.box("Form2").height))
+        size = tuple(scaled(n, DENSE_TEXT_HEIGHT) for n in (tables.box("Form2").width, tables.box("Form2").height))
         expect(about.client[2:] == size, f"the About window's client area {size}", about.client[2:])
-        check_slide(s, followed, about, DENSE)
+        check_slide(s, followed, about, DENSE_TEXT_HEIGHT)
         s.screenshot("about-ciao", about)
         s.click(about, about.child("Button", "Ciao!")["rect"])
         s.await_exit_zero("Ciao!")
