@@ -124,7 +124,11 @@ void TForm::ScaleToDensity(int ppi)
         TFont designed = font;
         designed.Name = ws.DrawnFace(shown);
         const double designedHeight = designed.Name == font.Name ? designTextHeight : ws.TextHeight(designed);
-        textHeight = std::max(1, int(std::lround(designTextHeight * ws.TextHeight(shown) / designedHeight)));
+        const double height = ws.TextHeight(shown);
+        // A face that cannot be measured scales by the density.
+        textHeight = designedHeight > 0 && height > 0
+                         ? std::max(1, int(std::lround(designTextHeight * height / designedHeight)))
+                         : MulDiv(designTextHeight, ppi, designPixelsPerInch);
     }
     ScaleChanged();
 }

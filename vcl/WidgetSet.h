@@ -135,7 +135,7 @@ public:
     virtual bool FontInstalled(const String &family) = 0;
     // Font heights here and below are screen pixels: the layer has scaled
     // them already. The face `font` is drawn in at its height: FontFace's
-    // for its family, or another where that one has no letters near the
+    // for its family, or another where that one has no letters of that
     // height (a raster face).
     virtual String DrawnFace(const TFont &font) = 0;
     // The height of a line of text in `font` as drawn, in that face, in

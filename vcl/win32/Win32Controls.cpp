@@ -116,10 +116,10 @@ HFONT MakeFont(const String &face, const TFont &font)
 
 // Whether `font` draws its letters as tall as asked: a raster face, pictures
 // of letters at a few sizes (MS Sans Serif), does only at those, and keeps
-// its own look there. Elsewhere even a pixel's difference shows: its letters
-// at another size are not as wide for their height (Wine's at 16 pixels are
+// its own look there. A size a pixel off will not do: its letters are not
+// as wide for their height as at the design size (Wine's at 16 pixels are
 // a twentieth narrower than at 11), while the window grows with their
-// height, and the credits' words would wrap elsewhere.
+// height, so that the credits would wrap at other words.
 bool DrawnAtHeight(HFONT font, int height)
 {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -131,10 +131,6 @@ bool DrawnAtHeight(HFONT font, int height)
     const bool raster = !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
     return !measured || !raster || metrics.tmHeight - metrics.tmInternalLeading == height;
 }
-
-} // namespace
-
-namespace {
 
 struct TDrawnFont {
     HFONT Font;

@@ -63,7 +63,7 @@ COLORREF ToColorRef(TColor color);
 // A brush that lives as long as the program.
 HBRUSH BrushOf(COLORREF color);
 // The GDI font for a layer font, in the face that stands in where the named
-// one is missing or has no letters near its height. Heights are already
+// one is missing or has no letters of its height. Heights are already
 // screen pixels.
 HFONT FontOf(const TFont &font);
 // The face FontOf draws `font` in.
