@@ -204,7 +204,7 @@ public:
         metrics.WorkArea = ws.WorkArea();
 
         TFont font = MessageFont();
-        font.Height = TScale{metrics.PixelsPerInch}.ToScreen(font.Height);
+        font.Height = TScale::OfDensity(metrics.PixelsPerInch).FontHeight(font.Height);
         setFont(ToQFont(font));
 
         auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));

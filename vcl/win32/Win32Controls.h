@@ -68,8 +68,11 @@ COLORREF ToColorRef(TColor color);
 // A brush that lives as long as the program.
 HBRUSH BrushOf(COLORREF color);
 // The GDI font for a layer font, in the face that stands in where the named
-// one is missing. Heights are already screen pixels.
+// one is missing or has no letters of its height. Heights are already
+// screen pixels.
 HFONT FontOf(const TFont &font);
+// The face FontOf draws `font` in.
+String FaceOf(const TFont &font);
 // The program's icon, from its resources, which its windows' classes carry;
 // null when there is none.
 HICON ProgramIcon();

@@ -173,7 +173,7 @@ public:
         metrics.ScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
 
         TFont messageFont = MessageFont();
-        messageFont.Height = TScale{metrics.PixelsPerInch}.ToScreen(messageFont.Height);
+        messageFont.Height = TScale::OfDensity(metrics.PixelsPerInch).FontHeight(messageFont.Height);
         HFONT font = FontOf(messageFont);
         const int wrap = MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen);
         TGdiLines measured(box.Text, font, wrap);
