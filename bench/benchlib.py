@@ -64,6 +64,8 @@ REVEAL = [tables.texts()[f"reveal.{i}"].caption for i in range(1, 15)]
 BASELINE_TITLE = "Verolune baseline"
 BASELINE_DIALOG = "Baseline dialog"
 MEGABYTE = 1 << 20
+# What the short-answer paste runs paste: an answer of ordinary length.
+SHORT_ANSWER = "Marie-Ève".encode()
 
 SCREEN = (1280, 1024)
 # Debian packages behind the commands used here.
@@ -172,6 +174,27 @@ class Process:
         except (OSError, IndexError):
             return None
 
+    def cpu_ns(self):
+        """Processor time of all its threads so far, from the scheduler's own
+        nanosecond count (/proc/PID/task/*/schedstat)."""
+        total = 0
+        try:
+            for task in os.listdir("/proc/%d/task" % self.pid):
+                try:
+                    with open("/proc/%d/task/%s/schedstat" % (self.pid, task)) as stat:
+                        total += int(stat.read().split()[0])
+                except (OSError, ValueError, IndexError):
+                    pass  # a thread that has just ended
+        except OSError:
+            return None
+        return total
+
+    def peak_kib(self):
+        """The most it has held resident since its program started (VmHWM).
+        Not ru_maxrss: that counts the forked benchmark's own memory too,
+        which a child keeps as its high-water mark across exec."""
+        return self.status_kib("VmHWM")
+
     def status_kib(self, key):
         try:
             with open("/proc/%d/status" % self.pid) as status:
@@ -217,38 +240,66 @@ def window_of(result):
     return result["window"]
 
 
-class Megabyte:
-    """A megabyte of words on the clipboard, served by xclip while it lives."""
+def words(size):
+    """`size` bytes of French words, cut on a character boundary."""
+    vocabulary = ("le la les un une des et est vous nous chanson amour vie étoile personne voeu test petit "
+                  "grand coeur").split()
+    text, i, length = [], 0, 0
+    while length < size:
+        word = vocabulary[(i * 7 + i // 3) % len(vocabulary)]
+        text.append(word)
+        length += len(word.encode()) + 1
+        i += 1
+    return " ".join(text).encode()[:size].decode(errors="ignore").encode()
 
-    def __init__(self, display):
-        path = os.path.join(display.dir, "megabyte.txt")
-        words = ("le la les un une des et est vous nous chanson amour vie étoile personne voeu test petit "
-                 "grand coeur").split()
-        text, i = [], 0
-        size = 0
-        while size < MEGABYTE:
-            word = words[(i * 7 + i // 3) % len(words)]
-            text.append(word)
-            size += len(word.encode()) + 1
-            i += 1
-        data = " ".join(text).encode()[:MEGABYTE]
-        # Cut on a character boundary.
-        data = data.decode(errors="ignore").encode()
+
+class Clipboard:
+    """A text on the clipboard, served by xclip while it lives."""
+
+    def __init__(self, display, data, name="clipboard"):
+        path = os.path.join(display.dir, name + ".txt")
         with open(path, "wb") as out:
             out.write(data)
-        self.bytes = len(data)
+        self.data = data
         self.display = display
         self.server = display.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i", path])
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
-            got = xsession.call(["xclip", "-o", "-selection", "clipboard"], display.env, timeout=10)
-            if got.returncode == 0 and len(got.stdout.encode()) == self.bytes:
+            got = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=display.env, capture_output=True,
+                                 timeout=20)
+            if got.returncode == 0 and got.stdout == data:
                 return
             time.sleep(0.05)
-        raise Failure("xclip never served the megabyte")
+        raise Failure("xclip never served the %d bytes of %s" % (len(data), name))
 
     def close(self):
         self.display.end(self.server)
+
+
+class Pastes:
+    """What each field gets pasted in a run: `text` in every field, or
+    `field_text` in field `field`; one xclip server at a time, changed only
+    when the next field wants another text. `arrived(data)`, when given,
+    waits until the program's side of the clipboard has it too (Wine's)."""
+
+    def __init__(self, display, text, field=None, field_text=None, arrived=None):
+        self.display, self.text, self.field, self.field_text = display, text, field, field_text
+        self.arrived = arrived
+        self.serving, self.clipboard = None, None
+
+    def serve(self, field):
+        wanted = self.field_text if field == self.field else self.text
+        if self.serving is not wanted:
+            self.close()
+            self.clipboard = Clipboard(self.display, wanted, "field%d" % field)
+            self.serving = wanted
+            if self.arrived:
+                self.arrived(wanted)
+
+    def close(self):
+        if self.clipboard:
+            self.clipboard.close()
+        self.clipboard, self.serving = None, None
 
 
 def slide_figures(result):
@@ -274,31 +325,54 @@ def slide_figures(result):
             steps.setdefault(int(round(step)), at)
     ordered = sorted(steps.items())
     intervals = [(b_at - a_at) / (b - a) for (a, a_at), (b, b_at) in zip(ordered, ordered[1:])]
+    moved = [at for step, at in ordered if step >= 1]
     return {"rest_ms": rest_at, "positions_seen": len(steps), "first_step": ordered[0][0],
+            "moving_ms": moved[0] if moved else None,
             "step_ms": statistics.median(intervals) if intervals else None,
             "credits_after_ms": result["credits_ms"] - rest_at, "ciao_after_ms": result["ciao_ms"] - rest_at}
 
 
-def fill(display, form, field, text, paste, timeout):
-    """Types the answer, or pastes the clipboard and returns how long the
-    field took to show it."""
+# How long a focused field is watched doing nothing but blink its cursor.
+IDLE_SECONDS = 3.0
+
+
+def field_region(field):
+    """Inside the field's frame and margin, where its text shows."""
+    return inset(place("Form1", f"Edit{field}"), FRAME + 1)
+
+
+def idle_cpu(app):
+    """Processor time per second, in ms, while the focused field only blinks."""
+    before = app.cpu_ns()
+    time.sleep(IDLE_SECONDS)
+    after = app.cpu_ns()
+    return (after - before) / 1e6 / IDLE_SECONDS if before is not None and after is not None else None
+
+
+def fill(display, form, field, text, pastes, timeout):
+    """Types the answer, or pastes what `pastes` serves for the field and
+    notes how long the field took to show it."""
     x, y = edit_centre(field)
     display.act("--click", form, x, y, "--settle", "30", timeout=timeout)
-    if not paste:
+    if not pastes:
         display.type(text)
-        return None
-    # Inside the field's frame and margin, where its text shows.
-    region = inset(place("Form1", f"Edit{field}"), FRAME + 1)
-    return display.act("--key", "ctrl+v", "--focus", form, "--change", form, *region, timeout=timeout)["change_ms"]
+        return
+    pastes.serve(field)
+    answer = display.act("--key", "ctrl+v", "--focus", form, "--change", form, *field_region(field),
+                         timeout=timeout)
+    result_key = "paste_big_ms" if pastes.field == field else "paste_ms"
+    return result_key, answer["change_ms"]
 
 
-def typical_run(display, tools, paste=False, timeout=10, command=None):
+def typical_run(display, tools, pastes=None, timeout=10, command=None):
     """Notice OK, the eleven fields stage by stage with Suite after each, the
-    fourteen reveal dialogs, Quitter, the slide, Ciao!: every answer timed.
-    With `paste` every field gets the clipboard's megabyte instead. The
-    program is tools.program, or `command` (the Windows one under Wine)."""
+    fourteen reveal dialogs, a field cleared, Quitter, the slide, Ciao!:
+    every answer timed. With `pastes` (a Pastes) every field gets what it
+    serves with Ctrl+V instead of typing, and the last field is watched
+    idle, once holding what was pasted and once cleared. The program is
+    tools.program, or `command` (the Windows one under Wine)."""
     app = Process(display, command or [tools.program])
-    result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": []}
+    result = {"stages_ms": [], "reveal_map_ms": [], "reveal_paint_ms": [], "paste_ms": [], "paste_big_ms": []}
     try:
         notice = display.find(NOTICE.caption)
         shown = display.act("--key", "Return", "--focus", notice, "--map", TEST_TITLE, timeout=timeout)
@@ -306,9 +380,12 @@ def typical_run(display, tools, paste=False, timeout=10, command=None):
         form = window_of(shown)
         for stage in STAGES:
             for field in stage:
-                took = fill(display, form, field, ANSWERS[field], paste, timeout)
-                if took is not None:
-                    result["paste_ms"].append(took)
+                took = fill(display, form, field, ANSWERS[field], pastes, timeout)
+                if took:
+                    result[took[0]].append(took[1])
+            if stage is STAGES[-1] and pastes:
+                time.sleep(0.5)  # whatever the paste left to do
+                result["idle_full_cpu_ms"] = idle_cpu(app)
             if stage is not STAGES[-1]:
                 answer = display.act("--click", form, *SUITE, "--change", form, *MEMO2, timeout=timeout)
                 result["stages_ms"].append(answer["change_ms"])
@@ -320,10 +397,24 @@ def typical_run(display, tools, paste=False, timeout=10, command=None):
             result["reveal_map_ms"].append(dialog["map_ms"])
             result["reveal_paint_ms"].append(dialog["paint_ms"])
         display.act("--key", "Return", "--focus", window_of(dialog), timeout=timeout)
+        # The last field cleared as a person does: all of it selected, then
+        # taken away.
+        last = STAGES[-1][-1]
+        display.act("--click", form, *edit_centre(last), "--settle", "30", timeout=timeout)
+        region = field_region(last)
+        result["select_all_ms"] = display.act("--key", "ctrl+a", "--focus", form, "--change", form, *region,
+                                              timeout=timeout)["change_ms"]
+        result["clear_ms"] = display.act("--key", "BackSpace", "--focus", form, "--change", form, *region,
+                                         timeout=timeout)["change_ms"]
+        if pastes:
+            time.sleep(0.5)
+            result["idle_empty_cpu_ms"] = idle_cpu(app)
         about = display.act("--click", form, *QUITTER, "--focus", form, "--map", ABOUT_TITLE,
                             "--slide", *SLIDE, timeout=max(timeout, 15))
         result["about_map_ms"] = about["map_ms"]
+        result["about_paint_ms"] = about["paint_ms"]
         result["slide"] = slide_figures(about)
+        result["peak_kib"] = app.peak_kib()
         display.act("--click", window_of(about), *CIAO, timeout=timeout)
         status = app.wait()
         if status != 0:
@@ -332,6 +423,8 @@ def typical_run(display, tools, paste=False, timeout=10, command=None):
         return result
     finally:
         app.kill()
+        if pastes:
+            pastes.close()
 
 
 # The baseline is as large as the test window's client area, and its stock
@@ -355,11 +448,12 @@ def baseline_bare_run(display, tools, notice=None, command=None):
             display.act("--key", "Return", "--focus", box, "--map", BASELINE_TITLE)
         window = display.find(BASELINE_TITLE)
         app.wait_idle()
+        peak = app.peak_kib()
         display.probe("close", window)
         status = app.wait()
         if status != 0:
             raise Failure("the baseline ended with %s" % status)
-        return {"maxrss_kib": app.maxrss_kib}
+        return {"peak_kib": peak, "maxrss_kib": app.maxrss_kib}
     finally:
         app.kill()
 

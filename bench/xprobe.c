@@ -131,7 +131,7 @@ static xcb_keycode_t Keycode(const char *name)
     static const struct {
         const char *name;
         uint32_t keysym;
-    } known[] = {{"Return", 0xff0d}, {"Escape", 0xff1b}, {"Tab", 0xff09}, {"space", 0x20},
+    } known[] = {{"Return", 0xff0d}, {"Escape", 0xff1b}, {"Tab", 0xff09}, {"space", 0x20}, {"BackSpace", 0xff08},
                  {"ctrl", 0xffe3},   {"shift", 0xffe1},  {"alt", 0xffe9}};
     uint32_t keysym = strlen(name) == 1 ? (uint32_t)(unsigned char)name[0] : (uint32_t)strtoul(name, NULL, 0);
     for (size_t i = 0; i < sizeof known / sizeof known[0]; ++i)

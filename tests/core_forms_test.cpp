@@ -262,34 +262,100 @@ TEST_F(Core, AControlMovedOnAShownWindowGetsItsWindowBack)
     EXPECT_FALSE(Other->Edit1->HandleAllocated());
 }
 
+namespace {
+
+// A window in `face` at 11 pixels, designed with a text height of 13, and a
+// button.
+class TScaledForm : public TForm {
+public:
+    static constexpr const char *StaticClassName = "TScaledForm";
+    TButton *Button1 = nullptr;
+
+    TScaledForm(TComponent *owner, const std::string &face) : TForm(owner)
+    {
+        const std::string source = "object Scaled: TScaledForm\n"
+                                   "  ClientWidth = 200\n"
+                                   "  ClientHeight = 100\n"
+                                   "  Font.Name = '" + face + "'\n"
+                                   "  Font.Height = 11\n"
+                                   "  PixelsPerInch = 96\n"
+                                   "  TextHeight = 13\n"
+                                   "  object Button1: TButton\n"
+                                   "    Left = 10\n"
+                                   "    Top = 20\n"
+                                   "    Width = 75\n"
+                                   "    Height = 25\n"
+                                   "  end\n"
+                                   "end\n";
+        ReadLayoutText(StaticClassName, "scaled.form", source, {VCL_FIELD(Button1)}, {});
+    }
+};
+
+} // namespace
+
 TEST_F(Core, AWindowIsDrawnAtItsScaleWhileTheProgramReadsItsDesign)
 {
-    const std::string button = "    Left = 10\n    Top = 20\n    Width = 75\n    Height = 25\n";
-    for (const int ppi : {120, 192}) {
-        Recorder().pixelsPerInch = ppi;
-        auto *form = new TPlainForm(Application, button);
+    // Lines a fifth taller than the em, except in these: the own faces' 13
+    // at 11 pixels, and two stand-ins of their own heights. Times New Roman
+    // here has letters up to 17 pixels only, above which Liberation Serif
+    // draws it.
+    recording::TRecordingWidgetSet &ws = Recorder();
+    const auto lineOverEm = ws.lineOverEm;
+    ws.installed.insert({"Blankenburg_UNZ1A", "Liberation Serif"});
+    ws.lineOverEm.insert({{"Blankenburg_UNZ1A", 1.1}, {"Liberation Serif", 1.15}});
+    ws.rasterUpTo = {{"Times New Roman", 17}};
+    // Fonts grow by the density, places and sizes by the window font's text
+    // height at its new height over 13, as measured in the face drawn there.
+    const struct {
+        const char *name;
+        const char *face;
+        int pixelsPerInch;
+        int fontHeight, textHeight;
+    } cases[] = {
+        {"as designed", "MS Sans Serif", 96, 11, 13},
+        {"its own face", "MS Sans Serif", 120, 14, 17},
+        {"its own face, twice as dense", "MS Sans Serif", 192, 22, 26},
+        // 13 x 15.4 / 12.1, where the stand-in's own height at the design
+        // size makes 96 pixels per inch scale by one.
+        {"a stand-in", "Excalibur Logotype", 120, 14, 17},
+        {"a stand-in, denser", "Excalibur Logotype", 144, 17, 20},
+        {"a raster face at a height it has", "Times New Roman", 144, 17, 20},
+        // 13 x 25.3 / 12.65: the stand-in drawn, measured at both heights.
+        {"a raster face drawn by its stand-in", "Times New Roman", 192, 22, 26},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ws.pixelsPerInch = c.pixelsPerInch;
+        auto *form = new TScaledForm(Application, c.face);
         form->Show();
-        const TScale scale{ppi, 96};
-        EXPECT_EQ(Recorder().drawnAt["Button1"], scale.ToScreen(TRect{10, 20, 75, 25})) << ppi;
-        EXPECT_EQ(Recorder().drawnFont["Button1"], scale.ToScreen(20)) << ppi;
+        const TScale scale{c.pixelsPerInch, 96, c.textHeight, 13};
+        EXPECT_EQ(form->Scale(), scale);
+        EXPECT_EQ(ws.drawnFont["Button1"], c.fontHeight);
+        EXPECT_EQ(ws.drawnAt["Button1"], scale.ToScreen(TRect{10, 20, 75, 25}));
         // The About window's handler, as it reads.
         form->Button1->Left = form->Button1->Left - 7;
-        EXPECT_EQ(form->Button1->Left(), 3) << ppi;
-        EXPECT_EQ(Recorder().drawnAt["Button1"].Left, scale.ToScreen(3)) << ppi;
+        EXPECT_EQ(form->Button1->Left(), 3);
+        EXPECT_EQ(ws.drawnAt["Button1"].Left, scale.ToScreen(3));
         // The window keeps its place; its client size is scaled, and what
         // the user makes it is read back in designed units.
-        const TRect window = Recorder().drawnAt["Plain"];
-        EXPECT_EQ(window.Left, form->Left()) << ppi;
-        EXPECT_EQ(window.Width, scale.ToScreen(form->ClientWidth)) << ppi;
-        form->ClientResized({scale.ToScreen(200), scale.ToScreen(100)});
-        EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), (TSize{200, 100})) << ppi;
-        // Moved to a screen of 96 pixels per inch: drawn as designed.
+        const TRect window = ws.drawnAt["Scaled"];
+        EXPECT_EQ(window.Left, form->Left());
+        EXPECT_EQ(window.Width, MulDiv(200, c.textHeight, 13));
+        form->ClientResized({scale.ToScreen(300), scale.ToScreen(150)});
+        EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), (TSize{300, 150}));
+        // Moved to a screen of 144 pixels per inch and back to 96: drawn as
+        // designed again, to the pixel.
+        form->DensityChanged(144);
+        EXPECT_EQ(ws.drawnFont["Button1"], 17);
         form->DensityChanged(96);
-        EXPECT_EQ(Recorder().drawnAt["Button1"], (TRect{3, 20, 75, 25})) << ppi;
-        EXPECT_EQ(Recorder().drawnFont["Button1"], 20) << ppi;
-        EXPECT_EQ(Recorder().drawnAt["Plain"].Width, 200) << ppi;
-        EXPECT_EQ(form->Button1->Left(), 3) << ppi;
+        EXPECT_EQ(form->Scale(), (TScale{96, 96, 13, 13}));
+        EXPECT_EQ(ws.drawnAt["Button1"], (TRect{3, 20, 75, 25}));
+        EXPECT_EQ(ws.drawnFont["Button1"], 11);
+        EXPECT_EQ(ws.drawnAt["Scaled"].Width, 300);
+        EXPECT_EQ(form->Button1->Left(), 3);
         delete form;
     }
-    Recorder().pixelsPerInch = 96;
+    ws.pixelsPerInch = 96;
+    ws.lineOverEm = lineOverEm;
+    ws.rasterUpTo.clear();
 }

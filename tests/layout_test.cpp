@@ -8,12 +8,12 @@
 
 #include "vcl/FontFace.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/QtEditWidget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -207,7 +207,7 @@ TEST_F(LayoutTest, TheGreenPanelShowsNoScrollBars)
 
 TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
 {
-    auto *field = static_cast<QLineEdit *>(WidgetOf(Form1->Edit3));
+    auto *field = WidgetOf(Form1->Edit3);
     field->setFocus();
     driver::TypeText(Form1->Edit3, "Zoë Œuvre Ωmega ŁĐ");
     EXPECT_EQ(Form1->Edit3->Text(), "Zoë Œuvre Ωmega ŁĐ");
@@ -215,7 +215,7 @@ TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
     // A megabyte on the clipboard goes in whole, letters outside Latin-1 too.
     const QString megabyte = QString(1024 * 1024 - 1, QLatin1Char('a')) + QChar(0x263A);
     QApplication::clipboard()->setText(megabyte);
-    auto *big = static_cast<QLineEdit *>(WidgetOf(Form1->Edit4));
+    auto *big = WidgetOf(Form1->Edit4);
     big->setFocus();
     QTest::keyClick(big, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Form1->Edit4->Text().Length(), megabyte.size());
@@ -226,8 +226,8 @@ TEST_F(LayoutTest, FieldsKeepWhateverIsTypedOrPasted)
     for (char16_t mark : {u'\uFEFF', u'\uFFFE'}) {
         const String marked(std::u16string{mark, u'Z', u'o', u'\u00EB'});
         Form1->Edit5->Text = marked;
-        EXPECT_EQ(static_cast<QLineEdit *>(WidgetOf(Form1->Edit5))->text(),
-                  QString(QChar(mark)) + QString::fromUtf8("Zoë"));
+        EXPECT_EQ(String(static_cast<vcl::qt::EditWidget *>(WidgetOf(Form1->Edit5))->Text()),
+                  String(std::u16string{mark, u'Z', u'o', u'\u00EB'}));
         for (int n = 1; n <= 11; ++n)
             if (n != 5)
                 Field(n)->Text = "x";

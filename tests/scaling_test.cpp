@@ -1,8 +1,9 @@
 // At any density the windows look and move as they were designed at 96
-// pixels per inch, scaled: every place, size and font by the density over
-// 96, while the program reads and writes designed units. The density is set
-// for each run (QT_FONT_DPI on Linux, LogPixels in the Wine prefix) and told
-// in VEROLUNE_DENSITY.
+// pixels per inch, scaled: fonts by the density over 96, every place and size
+// by the window font's text height there over its designed 13, while the
+// program reads and writes designed units. The density is set for each run
+// (QT_FONT_DPI on Linux, LogPixels in the Wine prefix) and told in
+// VEROLUNE_DENSITY.
 #include "support/Program.h"
 #include "support/Tables.h"
 
@@ -18,10 +19,38 @@ using Scaling = ProgramTest;
 
 namespace {
 
+// The window font's text height at each density, measured in the face
+// drawn there: Liberation Sans, standing in for MS Sans Serif on Linux at
+// every height and under Wine at every height but 11, where Wine's own
+// raster face has letters; 12.28 pixels at 11, 15.64 at 14, 19.00 at 17,
+// 24.58 at 22. Sizes scale by it over 13.
+struct Density {
+    const char *name;
+    int pixelsPerInch;
+    int textHeight;
+};
+constexpr Density densities[] = {
+    {"as designed", 96, 13},
+    {"a quarter denser", 120, 17},
+    {"half as dense again", 144, 20},
+    {"twice as dense", 192, 26},
+};
+
+const Density &RunDensity()
+{
+    const char *told = std::getenv("VEROLUNE_DENSITY");
+    const int pixelsPerInch = told ? std::atoi(told) : 96;
+    for (const Density &row : densities)
+        if (row.pixelsPerInch == pixelsPerInch)
+            return row;
+    ADD_FAILURE() << "no row for " << pixelsPerInch << " pixels per inch";
+    return densities[0];
+}
+
 TScale RunScale()
 {
-    const char *density = std::getenv("VEROLUNE_DENSITY");
-    return {density ? std::atoi(density) : 96, 96};
+    const Density &density = RunDensity();
+    return {density.pixelsPerInch, 96, density.textHeight, 13};
 }
 
 TForm *Window(const std::string &name)
@@ -35,7 +64,9 @@ TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
 {
     const TScale scale = RunScale();
     ASSERT_EQ(WidgetSet().ScreenPixelsPerInch(), scale.ScreenPixelsPerInch);
+    SCOPED_TRACE(RunDensity().name);
     EXPECT_EQ(Form1->Scale(), scale);
+    EXPECT_EQ(Form2->Scale(), scale);
     for (const tables::Box &box : tables::Geometry()) {
         TForm *form = Window(box.window);
         if (box.parent == "-") {
@@ -50,9 +81,9 @@ TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
         control->HandleNeeded();
         EXPECT_EQ(driver::Bounds(control), scale.ToScreen(box.bounds)) << box.control;
         EXPECT_EQ(control->BoundsRect(), box.bounds) << box.control << " as the program reads it";
-        // Its text grows as its place does (a panel has none of its own).
+        // Its text grows by the density (a panel has none of its own).
         if (!dynamic_cast<TWinControl *>(control)) {
-            EXPECT_EQ(driver::FontHeight(control), scale.ToScreen(control->Font().Height)) << box.control;
+            EXPECT_EQ(driver::FontHeight(control), scale.FontHeight(control->Font().Height)) << box.control;
         }
     }
     // The numbers beside the fields keep their dots.
@@ -60,7 +91,7 @@ TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
                           Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11})
         EXPECT_LE(driver::TextWidth(label), driver::Bounds(label).Width) << label->Caption();
     // The credits break into their four lines, which their label holds, as
-    // at 96: the text grows as the window does.
+    // at 96: the window grows as its text does.
     const std::vector<String> credits = driver::Lines(Form2->Label2);
     ASSERT_EQ(credits.size(), 4u);
     for (const auto &[line, start] : {std::pair{1, "E-Mail"}, {2, "ICQ"}, {3, "Envoyez"}})

@@ -172,14 +172,17 @@ TEST_F(Win32, AWindowMovedToAnotherDensityIsLaidOutAgainAsOnLoad)
     const TRect designed = driver::Bounds(Form1->Edit11);
     const TSize client = driver::ClientSize(Form1);
     move(144);
-    const double k = driver::ClientSize(Form1).Width / double(client.Width);
-    EXPECT_NEAR(k, 1.5, 0.18);
-    const TRect scaled = driver::Bounds(Form1->Edit11);
-    EXPECT_NEAR(scaled.Left, designed.Left * k, 1.5);
-    EXPECT_NEAR(scaled.Width, designed.Width * k, 1.5);
+    // Fonts by 144/96; places and sizes by the window font's text height
+    // at 17 pixels over its designed 13, both in the face drawn at 17,
+    // Liberation Sans: 19.00 over 12.29 is 20/13.
+    const TScale scale{144, 96, 20, 13};
+    EXPECT_EQ(Form1->Scale(), scale);
+    EXPECT_EQ(driver::ClientSize(Form1), scale.ToScreen(client));
+    EXPECT_EQ(driver::Bounds(Form1->Edit11), scale.ToScreen(designed));
     EXPECT_EQ(driver::FontHeight(Form1->Label1), 24);
     EXPECT_EQ(Form1->Label1->Font().Height, 16) << "the program reads designed units";
     move(96);
+    EXPECT_EQ(Form1->Scale(), (TScale{96, 96, 13, 13}));
     EXPECT_EQ(driver::ClientSize(Form1).Width, client.Width);
     EXPECT_EQ(driver::ClientSize(Form1).Height, client.Height);
     EXPECT_EQ(driver::Bounds(Form1->Edit11), designed);

@@ -63,7 +63,7 @@ const TFont &TControl::Font() const
 TFont TControl::ScreenFont() const
 {
     TFont shown = Font();
-    shown.Height = Scale().ToScreen(shown.Height);
+    shown.Height = Scale().FontHeight(shown.Height);
     return shown;
 }
 

@@ -5,6 +5,7 @@
 #include "Program.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vcl {
 
@@ -109,16 +110,34 @@ void TForm::ScaleToDensity(int ppi)
 {
     if (ppi == pixelsPerInch)
         return;
-    // Everything follows the density alone, fonts as sizes, so that the
-    // window looks and moves as it was designed, only larger or smaller.
-    // What the program reads and writes stays in designed units.
     pixelsPerInch = ppi;
+    textHeight = designTextHeight;
+    // Fonts follow the density; places and sizes the window font's text
+    // height at its new height against its designed one, both measured in
+    // the face drawn at the new height, so that text and window grow alike.
+    // The layout gives the designed height for its own face; a stand-in's is
+    // measured at the design size. At the design's density nothing changes.
+    // What the program reads and writes stays in designed units.
+    if (ppi != designPixelsPerInch) {
+        TWidgetSet &ws = WidgetSet();
+        const TFont shown = ScreenFont();
+        TFont designed = font;
+        designed.Name = ws.DrawnFace(shown);
+        const double designedHeight = designed.Name == font.Name ? designTextHeight : ws.TextHeight(designed);
+        const double height = ws.TextHeight(shown);
+        // A face that cannot be measured scales by the density.
+        textHeight = designedHeight > 0 && height > 0
+                         ? std::max(1, int(std::lround(designTextHeight * height / designedHeight)))
+                         : MulDiv(designTextHeight, ppi, designPixelsPerInch);
+    }
     ScaleChanged();
 }
 
 TScale TForm::Scale() const
 {
-    return {pixelsPerInch ? pixelsPerInch : designPixelsPerInch, designPixelsPerInch};
+    if (!pixelsPerInch)
+        return {designPixelsPerInch, designPixelsPerInch, designTextHeight, designTextHeight};
+    return {pixelsPerInch, designPixelsPerInch, textHeight, designTextHeight};
 }
 
 TRect TForm::ScreenBounds() const
@@ -175,9 +194,7 @@ bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
                  TLayoutValue::Throw("only False is supported");
          }},
         {"PixelsPerInch", [](TForm &f, const TLayoutValue &v) { f.designPixelsPerInch = v.ToInteger(24, 960); }},
-        // The design font's text height, which once scaled the sizes; the
-        // densities alone scale them now.
-        {"TextHeight", [](TForm &, const TLayoutValue &v) { v.ToInteger(1, 1000); }},
+        {"TextHeight", [](TForm &f, const TLayoutValue &v) { f.designTextHeight = v.ToInteger(1, 1000); }},
         {"Icon",
          [](TForm &f, const TLayoutValue &v) {
              f.icon = v.ToString();
@@ -236,7 +253,7 @@ std::unique_ptr<TWSControl> TForm::CreateWindowHandle()
 {
     // A window built without a layout is drawn for the screen it opens on.
     if (!pixelsPerInch)
-        pixelsPerInch = WidgetSet().ScreenPixelsPerInch();
+        ScaleToDensity(WidgetSet().ScreenPixelsPerInch());
     return WidgetSet().CreateForm(*this);
 }
 

@@ -98,8 +98,9 @@ public:
     // to close: runs OnClose, and says whether the window may go.
     bool CloseQuery();
 
-    // The window's scale: the screen's density, when the window was made or
-    // last moved, over its layout's.
+    // The window's scale for the screen it was made on or last moved to: its
+    // fonts by that screen's density over its layout's, its places and sizes
+    // by its font's text height there over its designed one.
     TScale Scale() const override;
     TRect ScreenBounds() const override;
 
@@ -139,8 +140,11 @@ private:
     TSize minSize, maxSize, designFrame;
     TSize minClient, maxClient;
     int designPixelsPerInch = 96;
-    // The density the window is drawn for; until it is known, its design's.
+    int designTextHeight = 13;
+    // The density the window is drawn for, until it is known its design's,
+    // and its font's text height there, as its places and sizes scale.
     int pixelsPerInch = 0;
+    int textHeight = 13;
     bool visibleAfterLoad = false;
     String icon;
     std::vector<std::function<void()>> freed;

@@ -43,13 +43,13 @@ TFont MessageFont()
 
 int MessageWrapWidth(int pixelsPerInch, const TRect &screen)
 {
-    return std::max(TScale{pixelsPerInch}.ToScreen(100), screen.Width / 2);
+    return std::max(TScale::OfDensity(pixelsPerInch).ToScreen(100), screen.Width / 2);
 }
 
 TMessageLayout LayOutMessageBox(const TMessageBox &box, const TMessageMetrics &m)
 {
     // Spaced as at 96 pixels per inch, scaled.
-    const TScale scale{m.PixelsPerInch};
+    const TScale scale = TScale::OfDensity(m.PixelsPerInch);
     auto px = [&](int designed) { return scale.ToScreen(designed); };
     const int margin = px(12);
     const int gap = px(12);

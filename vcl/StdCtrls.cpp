@@ -30,14 +30,20 @@ TEdit::TEdit(TComponent *AOwner) : TControl(AOwner)
     SetTabStop(true);
 }
 
+TEdit::~TEdit()
+{
+    // The native field may be looking at the text: it goes first.
+    DestroyHandle();
+}
+
 void TEdit::SetText(const String &value)
 {
-    const String line = SingleLine(value);
-    if (text == line)
+    String line = SingleLine(value);
+    if (editor.Text() == line)
         return;
-    text = line;
+    editor.SetText(std::move(line));
     if (handle)
-        HandleAs<TWSEdit>()->SetText(text);
+        HandleAs<TWSEdit>()->SetText(editor.Text());
 }
 
 bool TEdit::ReadProperty(const String &name, const TLayoutValue &value)

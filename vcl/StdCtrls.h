@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "LineEditor.h"
 
 namespace vcl {
 
@@ -15,24 +16,31 @@ class TEdit : public TControl {
 public:
     static constexpr const char *StaticClassName = "TEdit";
     explicit TEdit(TComponent *AOwner);
+    ~TEdit() override;
 
-    // Marked as the user's input, so that a message it is spliced into
-    // shows it apart from the program's own words.
-    String GetText() const { return text.AsInput(); }
+    // A reference, for a field may hold a whole document, marked as the
+    // user's input, so that a message it is spliced into shows it apart
+    // from the program's own words.
+    const String &GetText() const { return editor.Text(); }
     void SetText(const String &value);
     Property<&TEdit::GetText, &TEdit::SetText> Text{this};
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
+    // The text with its cursor, selection and undo steps. A backend that
+    // draws the field itself edits it here, so that a long text is kept
+    // once; one whose native control keeps its own text reports it below.
+    TLineEditor &Editor() { return editor; }
+
     // From the backend: what the user's typing, pasting or dropping left in
     // the field, already on one line.
-    void TextEdited(const String &value) { text = value; }
+    void TextEdited(String value) { editor.SetText(std::move(value)); }
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
 
 private:
-    String text;
+    TLineEditor editor;
 };
 
 class TMemo;

@@ -162,6 +162,36 @@ String String::AsInput() const
     return marked;
 }
 
+void String::MarkAsInput()
+{
+    inputRuns.clear();
+    if (!units.empty())
+        inputRuns.push_back({0, Length()});
+}
+
+void String::Replace(int start, int count, std::u16string_view with)
+{
+    units.replace(std::size_t(start), std::size_t(count), with);
+    const int end = start + count, change = int(with.size()) - count;
+    std::vector<TInputRun> kept;
+    for (TInputRun run : inputRuns) {
+        const int runEnd = run.Start + run.Length;
+        if (runEnd < start) {
+            kept.push_back(run);
+        } else if (run.Start > end) {
+            kept.push_back({run.Start + change, run.Length});
+        } else {
+            // It meets the replaced units: it keeps what is left of it around
+            // them, and whatever took their place.
+            const int from = std::min(run.Start, start);
+            const int to = std::max(runEnd, end) + change;
+            if (to > from)
+                kept.push_back({from, to - from});
+        }
+    }
+    inputRuns = std::move(kept);
+}
+
 String &String::operator+=(const String &other)
 {
     const int offset = Length();

@@ -62,7 +62,14 @@ public:
 
     // The same text, all of it the user's input.
     String AsInput() const;
+    // All of it the user's input, in place: what a field holds.
+    void MarkAsInput();
     const std::vector<TInputRun> &InputRuns() const { return inputRuns; }
+
+    // `count` units from `start` give way to `with`, in place. Marks of the
+    // user's input keep to the text they covered, and take in what comes in
+    // where they meet it.
+    void Replace(int start, int count, std::u16string_view with);
 
     String &operator+=(const String &other);
     friend bool operator==(const String &a, const String &b) { return a.units == b.units; }
@@ -107,6 +114,7 @@ template <typename> struct Getter;
 template <class C, class R> struct Getter<R (C::*)() const> {
     using Class = C;
     using Type = std::remove_cvref_t<R>;
+    using Result = R;
 };
 } // namespace detail
 
@@ -121,8 +129,10 @@ public:
     explicit Property(C *self) : self(self) {}
     Property(const Property &) = delete;
 
-    Type operator()() const { return (self->*Get)(); }
-    operator Type() const { return (self->*Get)(); }
+    // What the getter gives, a reference included, so that reading a long
+    // text copies nothing.
+    typename detail::Getter<decltype(Get)>::Result operator()() const { return (self->*Get)(); }
+    operator typename detail::Getter<decltype(Get)>::Result() const { return (self->*Get)(); }
 
     Property &operator=(const Type &value)
     {

@@ -29,6 +29,10 @@ public:
     virtual double Advance(char32_t character) = 0;
 };
 
+// Marks that belong to the character before them, so that no line or cursor
+// step starts with one: the ranges of the scripts a field is likely to hold.
+bool IsCombiningMark(char32_t c);
+
 // Up to this length words are measured shaped, as they are drawn.
 constexpr int ShapedMeasureLimit = 10000;
 

@@ -52,20 +52,38 @@ constexpr int MulDiv(int value, int multiplier, int divisor)
 }
 
 // How a window's designed units, pixels at the density its layout was made
-// for, become the screen's pixels: positions, sizes and font heights alike,
-// by the screen's density over the design's. The program reads and writes
+// for, become the screen's pixels. Font heights follow the screen's density
+// over the design's; places and sizes follow the window font's text height
+// at its new height over its designed one, Multiplier over Divisor, so that
+// the window grows with the text it holds. The program reads and writes
 // designed units; each backend draws with this.
 struct TScale {
     int ScreenPixelsPerInch = 96;
     int DesignPixelsPerInch = 96;
+    int Multiplier = 1;
+    int Divisor = 1;
 
-    int ToScreen(int designed) const { return MulDiv(designed, ScreenPixelsPerInch, DesignPixelsPerInch); }
+    constexpr TScale() = default;
+    constexpr TScale(int screenPixelsPerInch, int designPixelsPerInch, int multiplier, int divisor)
+        : ScreenPixelsPerInch(screenPixelsPerInch), DesignPixelsPerInch(designPixelsPerInch), Multiplier(multiplier),
+          Divisor(divisor)
+    {
+    }
+    // Places and sizes by the density too, for what no window font lays out
+    // (message boxes' spacing).
+    static constexpr TScale OfDensity(int screenPixelsPerInch, int designPixelsPerInch = 96)
+    {
+        return {screenPixelsPerInch, designPixelsPerInch, screenPixelsPerInch, designPixelsPerInch};
+    }
+
+    int FontHeight(int designed) const { return MulDiv(designed, ScreenPixelsPerInch, DesignPixelsPerInch); }
+    int ToScreen(int designed) const { return MulDiv(designed, Multiplier, Divisor); }
     // The designed length nearest `pixels`, and the least that covers them.
-    int FromScreen(int pixels) const { return MulDiv(pixels, DesignPixelsPerInch, ScreenPixelsPerInch); }
+    int FromScreen(int pixels) const { return MulDiv(pixels, Divisor, Multiplier); }
     int Covering(int pixels) const
     {
-        const long long product = static_cast<long long>(pixels) * DesignPixelsPerInch;
-        return static_cast<int>((product + ScreenPixelsPerInch - 1) / ScreenPixelsPerInch);
+        const long long product = static_cast<long long>(pixels) * Divisor;
+        return static_cast<int>((product + Multiplier - 1) / Multiplier);
     }
     TSize ToScreen(const TSize &designed) const { return {ToScreen(designed.Width), ToScreen(designed.Height)}; }
     TSize FromScreen(const TSize &pixels) const { return {FromScreen(pixels.Width), FromScreen(pixels.Height)}; }

@@ -133,9 +133,16 @@ public:
     virtual TRect WorkArea() = 0;
 
     virtual bool FontInstalled(const String &family) = 0;
+    // Font heights here and below are screen pixels: the layer has scaled
+    // them already. The face `font` is drawn in at its height: FontFace's
+    // for its family, or another where that one has no letters of that
+    // height (a raster face).
+    virtual String DrawnFace(const TFont &font) = 0;
+    // The height of a line of text in `font` as drawn, in that face, in
+    // fractions of a pixel.
+    virtual double TextHeight(const TFont &font) = 0;
     // The size `text` takes in `font`, wrapped at spaces to `wrapWidth` when
-    // that is positive. Font heights here are screen pixels: the layer has
-    // scaled them already.
+    // that is positive.
     virtual TSize TextExtent(const TFont &font, const String &text, int wrapWidth) = 0;
 
     // A modal message box with its own loop; returns once it is dismissed

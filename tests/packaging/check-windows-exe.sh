@@ -18,9 +18,10 @@ bad() { echo "check-windows-exe: FAIL: $*" >&2; errors=$((errors + 1)); }
 echo "$headers" | grep -q '^Magic[[:space:]]*010b' || bad "not a 32-bit (PE32) program"
 echo "$headers" | grep -q '^Subsystem[[:space:]]*00000002' || bad "not a Windows GUI program"
 
-# What the system itself provides, on every Windows the program runs on.
+# What the system itself provides, on every Windows the program runs on:
+# Uniscribe, input methods and accessibility among them.
 allowed="KERNEL32.dll USER32.dll GDI32.dll msvcrt.dll ADVAPI32.dll SHELL32.dll COMCTL32.dll COMDLG32.dll ole32.dll
-    OLEAUT32.dll USP10.dll OLEACC.dll"
+    OLEAUT32.dll USP10.dll OLEACC.dll IMM32.dll"
 dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
 [ -n "$dlls" ] || bad "no import table found"
 for dll in $dlls; do

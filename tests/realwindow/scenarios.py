@@ -571,24 +571,26 @@ def small_screen(s):
     await_exit_zero(s, "Return on Ciao!")
 
 
-# The density of dense_screen, and the factor it scales the design by.
+# The density of dense_screen, and the window font's text height there,
+# which places and sizes scale by over the designed 13: Liberation Sans,
+# standing in for MS Sans Serif, at 22 pixels, 24.58 high against 12.28 at 11.
 DENSE = 192
-DENSE_SCALE = DENSE / 96
+DENSE_TEXT_HEIGHT = 26
 
 
 def scaled(value):
-    """A designed length at DENSE, rounded as the layer rounds it."""
-    return int(value * DENSE_SCALE + 0.5)
+    """A designed place or size at DENSE, rounded as the layer rounds it."""
+    return int(value * DENSE_TEXT_HEIGHT / 13 + 0.5)
 
 
 def dense_screen(s):
     """At 192 pixels per inch, told as a desktop tells it (Xft.dpi), on a 1024x768 screen: each window
-    is its design doubled, the test window, wider than the screen, with its frame's corner on it, and
-    the About window's banner slides to where it stops at 96, doubled."""
+    is its design scaled by its font's text height, 26/13, the test window, wider than the screen, with
+    its frame's corner on it, and the About window's banner slides to where it stops at 96, scaled."""
     s.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{DENSE}\n"])
     window = start_to_test_window(s)
     client = s.geometry(window)[2:]
-    expect(client == tuple(map(scaled, CLIENT_SIZE)), f"the test window's client area {CLIENT_SIZE} doubled",
+    expect(client == tuple(map(scaled, CLIENT_SIZE)), f"the test window's client area {CLIENT_SIZE} scaled",
            client)
     frame = expect_on_screen(s, window, "the test window", whole=False)
     expect(frame[0] == 0 and frame[1] + frame[3] <= s.screen[1], "the test window's frame at the screen's left "
@@ -600,7 +602,7 @@ def dense_screen(s):
     about = s.wait_mapped(ABOUT_WINDOW)
     about_client = s.geometry(about)
     size = (tables.box("Form2").width, tables.box("Form2").height)
-    expect(about_client[2:] == tuple(map(scaled, size)), f"the About window's client area {size} doubled",
+    expect(about_client[2:] == tuple(map(scaled, size)), f"the About window's client area {size} scaled",
            about_client[2:])
     expect_on_screen(s, about, "the About window", whole=True)
     about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
@@ -610,7 +612,7 @@ def dense_screen(s):
 
     banner = named(about_parts, "label", "Fait Par...").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     stop = tables.box("Form2", "Label1").left - 7 * 20
-    expect(banner.x - about_client[0] == scaled(stop), f"the banner stopped at {stop} doubled",
+    expect(banner.x - about_client[0] == scaled(stop), f"the banner stopped at {stop} scaled",
            banner.x - about_client[0])
     s.screenshot("about-ciao")
     s.click(*centre(ciao))

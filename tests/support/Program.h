@@ -22,6 +22,11 @@ inline void PrintTo(const TSize &s, std::ostream *out)
 {
     *out << s.Width << "x" << s.Height;
 }
+inline void PrintTo(const TScale &s, std::ostream *out)
+{
+    *out << "fonts " << s.ScreenPixelsPerInch << "/" << s.DesignPixelsPerInch << ", sizes " << s.Multiplier << "/"
+         << s.Divisor;
+}
 } // namespace vcl
 
 using driver::DialogAnswerer;

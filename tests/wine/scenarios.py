@@ -68,13 +68,25 @@ PROGRAM_ICON = farbfeld(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                      "verolune.ff"))
 
 
+def resembles_program_icon(icon_size, pixels):
+    """Whether an icon of another size is the program's picture, resampled
+    as the system does for a density whose icons are larger or smaller: most
+    of its pixels are the source's pixel under their middle."""
+    (width, height), source = PROGRAM_ICON
+    w, h = icon_size
+    same = sum(pixels[y * w + x] == source[((2 * y + 1) * height // (2 * h)) * width + (2 * x + 1) * width // (2 * w)]
+               for y in range(h) for x in range(w))
+    return same >= 0.75 * w * h
+
+
 def expect_program_icon(s, window, what):
     """The window manager is given the program's own picture for the
-    window, not Wine's default one."""
+    window, not Wine's default one: as it is, or resampled where the
+    density's icon sizes are not its own."""
     size, pixels = PROGRAM_ICON
     icons = s.window_icon(window["xid"])
-    expect(icons.get(size) == pixels, f"{what} to show the program's {size[0]}x{size[1]} icon",
-           sorted(icons) or "no _NET_WM_ICON")
+    ok = icons.get(size) == pixels or (icons and all(resembles_program_icon(*icon) for icon in icons.items()))
+    expect(ok, f"{what} to show the program's {size[0]}x{size[1]} icon", sorted(icons) or "no _NET_WM_ICON")
 
 
 def lines(text):
@@ -142,33 +154,40 @@ def start_to_test_window(s):
     return s.refresh(window)
 
 
-def scaled(value, density=96):
-    """A designed length at `density`, rounded as the layer rounds it."""
-    return int(value * density / 96 + 0.5)
+# The window class of the fields, the program's own editor.
+FIELD_CLASS = "VeroluneField"
+
+
+def scaled(value, text_height=13):
+    """A designed place or size in a window whose font's text height is
+    `text_height` (13 as designed), rounded as the layer rounds it."""
+    return int(value * text_height / 13 + 0.5)
 
 
 class TestWindow:
     """The test window's parts, found by where the layout puts them, at
-    `density` pixels per inch."""
+    a window font's text height of `text_height`."""
 
-    def __init__(self, s, window, density=96):
+    def __init__(self, s, window, text_height=13):
         self.s = s
         self.window = window
         left, top, _, _ = window.client
         box = tables.box("Form1", "ScrollBox1")
 
-        def at(control, inside=None):
+        def at(control, kind="Edit", inside=None):
             b = tables.box("Form1", control)
-            x, y = (left + scaled(box.left, density) + EDGE + scaled(b.left, density),
-                    top + scaled(box.top, density) + EDGE + scaled(b.top, density)) if inside else \
-                (left + scaled(b.left, density), top + scaled(b.top, density))
-            found = [c for c in window.children("Edit") if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
-            expect(len(found) == 1, f"one edit control at {(x, y)} for {control}",
-                   [c["rect"] for c in window.children("Edit")])
+            x, y = (left + scaled(box.left, text_height) + EDGE + scaled(b.left, text_height),
+                    top + scaled(box.top, text_height) + EDGE + scaled(b.top, text_height)) if inside else \
+                (left + scaled(b.left, text_height), top + scaled(b.top, text_height))
+            found = [c for c in window.children(kind) if abs(c["rect"][0] - x) <= 2 and abs(c["rect"][1] - y) <= 2]
+            expect(len(found) == 1, f"one {kind} window at {(x, y)} for {control}",
+                   [c["rect"] for c in window.children(kind)])
             return found[0]["hwnd"]
 
         self.at = at
-        self.fields = {n: at(f"Edit{n}", inside=True) for n in tables.FIELDS}
+        # The fields are the program's own editors; the text boxes are the
+        # system's edit controls.
+        self.fields = {n: at(f"Edit{n}", FIELD_CLASS, inside=True) for n in tables.FIELDS}
         self.instructions = at("Memo2")
         self.suite = window.child("Button", "-V- Suite -V-")
         self.quitter = window.child("Button", "Quitter")
@@ -248,7 +267,7 @@ def check_about_window(s, about, form):
     expect(ok, "the About window still above after a click on the test window's caption", seen)
 
 
-def check_slide(s, followed, about, density=96):
+def check_slide(s, followed, about, text_height=13):
     """Every place of the banner, in order, then the credits, then Ciao!."""
     parts = {c["hwnd"]: c for c in followed["children"]}
     banner = next(h for h, c in parts.items() if c["text"] == "Fait Par...")
@@ -257,7 +276,7 @@ def check_slide(s, followed, about, density=96):
     left = about.client[0]
     lefts = [parts[banner]["rect"][0] - left] + [c["rect"][0] - left for c in followed["changes"]
                                                  if c["hwnd"] == banner]
-    wanted = [scaled(BANNER.left - BANNER_STEP * i, density) for i in range(BANNER_STEPS + 1)]
+    wanted = [scaled(BANNER.left - BANNER_STEP * i, text_height) for i in range(BANNER_STEPS + 1)]
     expect(lefts == wanted, f"the banner at each of its {len(wanted)} places in turn, {wanted}", lefts)
     moved = [c["t"] for c in followed["changes"] if c["hwnd"] == banner]
     shown = {h: next((c["t"] for c in followed["changes"] if c["hwnd"] == h and c["visible"]), None)
@@ -439,7 +458,7 @@ def accessibility(s):
               form.suite["hwnd"], form.instructions, form.quitter["hwnd"]]
     expect(top == wanted, "the test window's controls in the layout's z-order", top)
     box = wanted[1]
-    inside = [c["hwnd"] for c in children if c["parent"] == box and c["class"] == "Edit"]
+    inside = [c["hwnd"] for c in children if c["parent"] == box and c["class"] == FIELD_CLASS]
     expect(inside == [form.fields[n] for n in tables.FIELDS], "the fields in number order in the z-order", inside)
 
     automation = s.probe.ask("automation")
@@ -470,26 +489,30 @@ def accessibility(s):
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
 
-# The density of the dense scenario.
-DENSE = 192
+# The densities of the dense scenarios, and the window font's text height
+# at each, which places and sizes scale by over the designed 13: MS Sans
+# Serif at 17 and 22 pixels, which Wine's raster face has not, drawn in
+# Liberation Sans, 19.00 and 24.58 high against 12.29 at 11.
+DENSE_TEXT_HEIGHTS = {144: 20, 192: 26}
 
 
-def dense(s):
-    """At 192 pixels per inch, the prefix's LogPixels as the display settings set it, each window is its
-    design doubled, and the banner slides as at 96, each step doubled."""
-    s.run(harness.xsession.LOG_PIXELS + [str(DENSE)], timeout=60)
+def dense(s, density):
+    """At a density of its own, the prefix's LogPixels as the display settings set it, each window is its
+    design scaled by its font's text height over 13, and the banner slides as at 96, each step scaled."""
+    text_height = DENSE_TEXT_HEIGHTS[density]
+    s.run(harness.xsession.LOG_PIXELS + [str(density)], timeout=60)
     try:
         window = start_to_test_window(s)
-        client = tuple(scaled(n, DENSE) for n in CLIENT_SIZE)
+        client = tuple(scaled(n, text_height) for n in CLIENT_SIZE)
         expect(window.client[2:] == client, f"a {client} client area", window.client[2:])
         expect_centred(s, window, "the test window")
-        form = TestWindow(s, window, DENSE)
+        form = TestWindow(s, window, text_height)
         type_answers(s, form, tables.FIELDS)
         s.screenshot("test-window", form.now().window)
         followed, about = quit_following(s, form)
-        size = tuple(scaled(n, DENSE) for n in (tables.box("Form2").width, tables.box("Form2").height))
+        size = tuple(scaled(n, text_height) for n in (tables.box("Form2").width, tables.box("Form2").height))
         expect(about.client[2:] == size, f"the About window's client area {size}", about.client[2:])
-        check_slide(s, followed, about, DENSE)
+        check_slide(s, followed, about, text_height)
         s.screenshot("about-ciao", about)
         s.click(about, about.child("Button", "Ciao!")["rect"])
         s.await_exit_zero("Ciao!")
@@ -518,7 +541,7 @@ SCENARIOS = {
     "scripts": scripts,
     "accessibility": accessibility,
     "killed": killed,
-    "dense": dense,
+    **{f"dense-{density}": functools.partial(dense, density=density) for density in DENSE_TEXT_HEIGHTS},
 }
 
 

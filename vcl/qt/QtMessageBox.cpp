@@ -204,7 +204,7 @@ public:
         metrics.WorkArea = ws.WorkArea();
 
         TFont font = MessageFont();
-        font.Height = TScale{metrics.PixelsPerInch}.ToScreen(font.Height);
+        font.Height = TScale::OfDensity(metrics.PixelsPerInch).FontHeight(font.Height);
         setFont(ToQFont(font));
 
         auto *body = new MessageText(box.Text, ToQFont(font), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));
@@ -255,7 +255,9 @@ protected:
     }
 
 private:
-    TMessageBox box;
+    // The caller's, which outlives the dialog: a message may hold whole
+    // answers, and is not copied again.
+    const TMessageBox &box;
 };
 
 // Screen readers speak an alert's caption and text as soon as it shows, as

@@ -1,12 +1,12 @@
 #include "QtStdCtrls.h"
 
 #include "QtAnnouncement.h"
+#include "QtEditWidget.h"
 #include "QtText.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,7 +15,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-#include <limits>
 
 namespace vcl::qt {
 
@@ -115,48 +114,22 @@ protected:
 
 // ------------------------------------------------------------------ TQtEdit
 
-TQtEdit::TQtEdit(TEdit &edit, TWSWinControl &parent) : TQtHandle(edit, new QLineEdit), edit(edit)
+TQtEdit::TQtEdit(TEdit &edit, TWSWinControl &parent) : TQtHandle(edit, new EditWidget(edit.Editor()))
 {
-    QLineEdit *line = Edit();
-    // A field keeps whatever is typed or pasted into it, however long.
-    line->setMaxLength(std::numeric_limits<int>::max());
-    line->setFocusPolicy(TabPolicy(edit));
-    line->setText(ToQString(edit.GetText()));
-    // Any change: typing, pasting, dropping, or a screen reader's editing.
-    QObject::connect(line, &QLineEdit::textChanged, line, [this] {
-        if (!setting)
-            Edited();
-    });
+    // The widget edits the field's own text, which any change (typing,
+    // pasting, dropping, a screen reader's editing) leaves on one line.
+    Edit()->setFocusPolicy(TabPolicy(edit));
     Initialize(&parent);
 }
 
-QLineEdit *TQtEdit::Edit() const
+EditWidget *TQtEdit::Edit() const
 {
-    return static_cast<QLineEdit *>(widget.data());
+    return static_cast<EditWidget *>(widget.data());
 }
 
-void TQtEdit::SetText(const String &text)
+void TQtEdit::SetText(const String &)
 {
-    setting = true;
-    Edit()->setText(ToQString(text));
-    setting = false;
-}
-
-void TQtEdit::Edited()
-{
-    QLineEdit *line = Edit();
-    QString text = line->text();
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        // What was pasted stays, on one line, with the cursor where it was.
-        const int cursor = line->cursorPosition();
-        const QString before = ToQString(SingleLine(FromQString(text.left(cursor))));
-        text = ToQString(SingleLine(FromQString(text)));
-        setting = true;
-        line->setText(text);
-        line->setCursorPosition(int(before.size()));
-        setting = false;
-    }
-    edit.TextEdited(FromQString(text));
+    Edit()->TextSet();
 }
 
 // ------------------------------------------------------------------ TQtMemo

@@ -6,13 +6,13 @@
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
-class QLineEdit;
 class QScrollArea;
 class QTextEdit;
 
 namespace vcl::qt {
 
 class TQtAnnouncement;
+class EditWidget;
 
 class TQtEdit : public TQtHandle<TWSEdit> {
 public:
@@ -21,10 +21,7 @@ public:
     void SetColor(TColor color) override { SetBaseColor(widget, color); }
 
 private:
-    void Edited();
-    QLineEdit *Edit() const;
-    TEdit &edit;
-    bool setting = false;
+    EditWidget *Edit() const;
 };
 
 class TQtMemo : public TQtHandle<TWSMemo> {

@@ -18,6 +18,12 @@ double TQtTextMeasure::Width(const String &, int start, int length)
 
 double TQtTextMeasure::Advance(char32_t character)
 {
+    if (character < common.size()) {
+        qreal &advance = common[character];
+        if (advance < 0)
+            advance = metrics.horizontalAdvance(QString::fromUcs4(&character, 1));
+        return advance;
+    }
     auto known = advances.constFind(character);
     if (known != advances.constEnd())
         return *known;
@@ -27,7 +33,9 @@ double TQtTextMeasure::Advance(char32_t character)
 TQtLines::TQtLines(const String &text, const QFont &font, double wrapWidth)
     : text(text), font(font), lineHeight(QFontMetricsF(font).height())
 {
-    const QString measured = ToQString(text);
+    // A long text is measured by its characters' advances alone
+    // (TextLayout.h): it is not copied for shaping.
+    const QString measured = text.Length() <= ShapedMeasureLimit ? ToQString(text) : QString();
     TQtTextMeasure measure(measured, font);
     const double width = wrapWidth > 0 ? wrapWidth : std::numeric_limits<double>::infinity();
     lines = BreakText(text, width, measure);

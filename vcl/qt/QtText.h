@@ -18,13 +18,16 @@ namespace vcl::qt {
 
 class TQtTextMeasure : public TTextMeasure {
 public:
-    TQtTextMeasure(const QString &text, const QFont &font) : text(text), metrics(font) {}
+    TQtTextMeasure(const QString &text, const QFont &font) : text(text), metrics(font), common(0x800, -1) {}
     double Width(const String &, int start, int length) override;
     double Advance(char32_t character) override;
 
 private:
     const QString &text;
     QFontMetricsF metrics;
+    // The alphabets a message is mostly written in are looked up directly:
+    // a long answer is measured a character at a time.
+    std::vector<qreal> common;
     QHash<char32_t, qreal> advances;
 };
 

@@ -9,11 +9,13 @@
 #include "QtTimer.h"
 #include "QtTranslations.h"
 
+#include "vcl/FontFace.h"
 #include "vcl/Program.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QScreen>
 #include <QTimer>
 
@@ -309,6 +311,18 @@ bool TQtWidgetSet::FontInstalled(const String &family)
     if (const std::optional<bool> installed = fontWarmUp.Installed(family.ToUtf8()))
         return *installed;
     return QFontDatabase::hasFamily(ToQString(family));
+}
+
+String TQtWidgetSet::DrawnFace(const TFont &font)
+{
+    // Every face here is scalable.
+    return FontFace(font.Name);
+}
+
+double TQtWidgetSet::TextHeight(const TFont &font)
+{
+    fontWarmUp.Wait();
+    return QFontMetricsF(ToQFont(font)).height();
 }
 
 TSize TQtWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)

@@ -9,6 +9,7 @@
 #include "WebTimer.h"
 
 #include "vcl/Classes.h"
+#include "vcl/FontFace.h"
 
 #include <emscripten.h>
 
@@ -142,6 +143,17 @@ TRect TWebWidgetSet::WorkArea()
 bool TWebWidgetSet::FontInstalled(const String &family)
 {
     return vcl_web_font_loaded(family.Data(), family.Length()) != 0;
+}
+
+String TWebWidgetSet::DrawnFace(const TFont &font)
+{
+    // The page's faces are all scalable.
+    return FontFace(font.Name);
+}
+
+double TWebWidgetSet::TextHeight(const TFont &font)
+{
+    return TWebTextMeasure(font).LineHeight();
 }
 
 TSize TWebWidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)

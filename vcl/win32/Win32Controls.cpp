@@ -6,7 +6,6 @@
 #include "vcl/FontFace.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <type_traits>
@@ -115,9 +114,12 @@ HFONT MakeFont(const String &face, const TFont &font)
     return made ? made : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-// Whether `font` draws its letters about as tall as asked, within a tenth: a
-// raster face, pictures of letters at a few sizes (MS Sans Serif), does only
-// near those, and keeps its own look there.
+// Whether `font` draws its letters as tall as asked: a raster face, pictures
+// of letters at a few sizes (MS Sans Serif), does only at those, and keeps
+// its own look there. A size a pixel off will not do: its letters are not
+// as wide for their height as at the design size (Wine's at 16 pixels are
+// a twentieth narrower than at 11), while the window grows with their
+// height, so that the credits would wrap at other words.
 bool DrawnAtHeight(HFONT font, int height)
 {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -127,28 +129,45 @@ bool DrawnAtHeight(HFONT font, int height)
     SelectObject(dc, old);
     DeleteDC(dc);
     const bool raster = !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
-    return !measured || !raster || 10 * std::abs(metrics.tmHeight - metrics.tmInternalLeading - height) <= height;
+    return !measured || !raster || metrics.tmHeight - metrics.tmInternalLeading == height;
 }
 
-} // namespace
+struct TDrawnFont {
+    HFONT Font;
+    String Face;
+};
 
-HFONT FontOf(const TFont &font)
+const TDrawnFont &DrawnFont(const TFont &font)
 {
     const String face = FontFace(font.Name);
     const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
                                      font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
-    static std::map<std::remove_const_t<decltype(key)>, HFONT> fonts;
+    static std::map<std::remove_const_t<decltype(key)>, TDrawnFont> fonts;
     return FindOrInsert(fonts, key, [&] {
         HFONT made = MakeFont(face, font);
         // Text grows with the window at any density: where the face has no
         // letters of the height asked, the program's stand-in for it does,
         // else the system's scalable dialog face, drawn like MS Sans Serif.
         if (DrawnAtHeight(made, font.Height))
-            return made;
+            return TDrawnFont{made, face};
         DeleteObject(made);
-        const String standIn = StandInFace(font.Name);
-        return MakeFont(standIn.IsEmpty() ? String("MS Shell Dlg") : standIn, font);
+        String standIn = StandInFace(font.Name);
+        if (standIn.IsEmpty())
+            standIn = "MS Shell Dlg";
+        return TDrawnFont{MakeFont(standIn, font), standIn};
     });
+}
+
+} // namespace
+
+HFONT FontOf(const TFont &font)
+{
+    return DrawnFont(font).Font;
+}
+
+String FaceOf(const TFont &font)
+{
+    return DrawnFont(font).Face;
 }
 
 namespace {

@@ -42,6 +42,11 @@ public:
     void SetLabelName(const String &name);
     // Whether the program wants the window to take input.
     virtual bool WantsEnabled() const { return true; }
+    // For a window of the backend's own class that stands for a system
+    // control, what screen readers are told of it: its role (0 leaves the
+    // system's object's) and its value.
+    virtual long AccessibleRole() const { return 0; }
+    virtual String AccessibleValue() const { return {}; }
 
     static TWin32Window *Of(HWND hwnd);
 
@@ -63,8 +68,11 @@ COLORREF ToColorRef(TColor color);
 // A brush that lives as long as the program.
 HBRUSH BrushOf(COLORREF color);
 // The GDI font for a layer font, in the face that stands in where the named
-// one is missing. Heights are already screen pixels.
+// one is missing or has no letters of its height. Heights are already
+// screen pixels.
 HFONT FontOf(const TFont &font);
+// The face FontOf draws `font` in.
+String FaceOf(const TFont &font);
 // The program's icon, from its resources, which its windows' classes carry;
 // null when there is none.
 HICON ProgramIcon();

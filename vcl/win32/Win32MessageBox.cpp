@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vcl::win32 {
@@ -36,8 +37,10 @@ LPCWSTR SystemIcon(TMessageIcon icon)
 // costs no more to show than a sentence. Scrolls when the dialog says so.
 class MessageText : public TWin32Window {
 public:
-    MessageText(HWND dialog, const String &text, HFONT font, int wrapWidth, const TRect &bounds, bool scrolls)
-        : text(text), lines(text, font, wrapWidth), font(font)
+    // The lines as the dialog measured them: a message may hold whole
+    // answers, broken and copied once.
+    MessageText(HWND dialog, TGdiLines broken, HFONT font, const TRect &bounds, bool scrolls)
+        : lines(std::move(broken)), font(font)
     {
         // The text is kept here and given on WM_GETTEXT, as the system's
         // message boxes give theirs; the window system holds no megabytes.
@@ -75,11 +78,12 @@ public:
             ScrollTo(LOWORD(wParam));
             return 0;
         case WM_GETTEXTLENGTH:
-            return text.Length();
+            return lines.Text().Length();
         case WM_GETTEXT: {
             // wParam is the buffer's size in characters, any size at all.
             if (wParam == 0)
                 return 0;
+            const String &text = lines.Text();
             const std::size_t count = std::min(std::size_t(text.Length()), std::size_t(wParam) - 1);
             auto *into = reinterpret_cast<wchar_t *>(lParam);
             std::copy_n(Wide(text), count, into);
@@ -147,7 +151,6 @@ private:
         return client.bottom;
     }
 
-    String text;
     TGdiLines lines;
     HFONT font;
     int top = 0;
@@ -170,13 +173,11 @@ public:
         metrics.ScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
 
         TFont messageFont = MessageFont();
-        messageFont.Height = TScale{metrics.PixelsPerInch}.ToScreen(messageFont.Height);
+        messageFont.Height = TScale::OfDensity(metrics.PixelsPerInch).FontHeight(messageFont.Height);
         HFONT font = FontOf(messageFont);
         const int wrap = MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen);
-        {
-            const TGdiLines measured(box.Text, font, wrap);
-            metrics.Text = {measured.Width(), measured.LineHeight() * measured.Count()};
-        }
+        TGdiLines measured(box.Text, font, wrap);
+        metrics.Text = {measured.Width(), measured.LineHeight() * measured.Count()};
         const TMessageLayout layout = LayOutMessageBox(box, metrics);
 
         // A dialog frame with a caption and a close box, and nothing else.
@@ -204,7 +205,7 @@ public:
                                         GetModuleHandleW(nullptr), nullptr);
             SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, which)), 0);
         }
-        text = std::make_unique<MessageText>(hwnd, box.Text, font, wrap, layout.Text, layout.Scrolls);
+        text = std::make_unique<MessageText>(hwnd, std::move(measured), font, layout.Text, layout.Scrolls);
         const TRect &b = layout.Button;
         ok = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, b.Left, b.Top,
                              b.Width, b.Height, hwnd, reinterpret_cast<HMENU>(INT_PTR(IDOK)), GetModuleHandleW(nullptr),
@@ -295,7 +296,8 @@ private:
 
     void Copy() const { SetClipboardText(hwnd, CopiedText(box)); }
 
-    TMessageBox box;
+    // The caller's, which outlives the dialog: not copied again.
+    const TMessageBox &box;
     std::unique_ptr<MessageText> text;
 };
 

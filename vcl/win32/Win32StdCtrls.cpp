@@ -7,8 +7,7 @@ namespace vcl::win32 {
 
 namespace {
 
-// The edit control's own procedure, under the one that takes pastes and
-// Ctrl+A.
+// The edit control's own procedure, under the one that takes Ctrl+A.
 WNDPROC editProcedure = nullptr;
 
 void UseOwnEditProcedure(HWND hwnd, WNDPROC own)
@@ -42,73 +41,6 @@ LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 constexpr WPARAM unlimited = 0x7FFFFFFE;
 
 } // namespace
-
-// ------------------------------------------------------------ TWin32Edit
-
-TWin32Edit::TWin32Edit(TEdit &edit, TWSWinControl &parent) : TWin32Handle(edit), edit(edit)
-{
-    setting = true;
-    CreateChild(WS_EX_CLIENTEDGE, L"EDIT", {}, ES_AUTOHSCROLL, parent);
-    SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
-    SetWindowTextW(hwnd, Wide(edit.GetText()));
-    setting = false;
-    UseOwnEditProcedure(hwnd, EditProcedure);
-}
-
-LRESULT CALLBACK TWin32Edit::EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (SelectAllKey(hwnd, message, wParam))
-        return 0;
-    // A paste keeps every line, joined into one; the control would keep only
-    // the first.
-    if (message == WM_PASTE && !(GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY)) {
-        if (auto *self = dynamic_cast<TWin32Edit *>(Of(hwnd))) {
-            self->Paste();
-            return 0;
-        }
-    }
-    return CallWindowProcW(editProcedure, hwnd, message, wParam, lParam);
-}
-
-void TWin32Edit::Paste()
-{
-    const String pasted = SingleLine(ClipboardText(hwnd));
-    SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(pasted)));
-}
-
-void TWin32Edit::SetText(const String &text)
-{
-    setting = true;
-    SetWindowTextW(hwnd, Wide(text));
-    setting = false;
-}
-
-void TWin32Edit::Command(WORD code)
-{
-    if (code != EN_CHANGE || setting)
-        return;
-    // Any change: typing, pasting, or another program's WM_SETTEXT.
-    String text = WindowText(hwnd);
-    if (text.Contains(u'\r') || text.Contains(u'\n')) {
-        // What came in stays, on one line, with the caret where it was.
-        DWORD caret = 0;
-        SendMessageW(hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-        const int before = SingleLine(text.Mid(0, int(caret))).Length();
-        text = SingleLine(text);
-        setting = true;
-        SetWindowTextW(hwnd, Wide(text));
-        SendMessageW(hwnd, EM_SETSEL, WPARAM(before), LPARAM(before));
-        setting = false;
-    }
-    edit.TextEdited(text);
-}
-
-HBRUSH TWin32Edit::ControlColor(HDC dc)
-{
-    SetTextColor(dc, textColor);
-    SetBkColor(dc, color);
-    return BrushOf(color);
-}
 
 // ------------------------------------------------------------ TWin32Memo
 

@@ -9,21 +9,6 @@
 
 namespace vcl::win32 {
 
-class TWin32Edit : public TWin32Handle<TWSEdit> {
-public:
-    TWin32Edit(TEdit &edit, TWSWinControl &parent);
-    void SetText(const String &text) override;
-    void Command(WORD code) override;
-    HBRUSH ControlColor(HDC dc) override;
-
-private:
-    static LRESULT CALLBACK EditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    void Paste();
-
-    TEdit &edit;
-    bool setting = false;
-};
-
 class TWin32Memo : public TWin32Handle<TWSMemo> {
 public:
     TWin32Memo(TMemo &memo, TWSWinControl &parent);

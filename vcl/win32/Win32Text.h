@@ -40,6 +40,7 @@ public:
 
     int Count() const { return int(lines.size()); }
     int LineHeight() const { return lineHeight; }
+    const String &Text() const { return text; }
     // The widest line, without its trailing spaces.
     int Width() const;
     String Line(int index) const;

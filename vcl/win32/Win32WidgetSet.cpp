@@ -1,6 +1,7 @@
 #include "Win32WidgetSet.h"
 
 #include "Win32Controls.h"
+#include "Win32Field.h"
 #include "Win32Forms.h"
 #include "Win32Handles.h"
 #include "Win32MessageBox.h"
@@ -444,6 +445,45 @@ bool TWin32WidgetSet::FontInstalled(const String &family)
     EnumFontFamiliesExW(screen, &wanted, FoundFamily, reinterpret_cast<LPARAM>(&found), 0);
     ReleaseDC(nullptr, screen);
     return found;
+}
+
+String TWin32WidgetSet::DrawnFace(const TFont &font)
+{
+    return FaceOf(font);
+}
+
+double TWin32WidgetSet::TextHeight(const TFont &font)
+{
+    HFONT drawn = FontOf(font);
+    TEXTMETRICW metrics{};
+    OUTLINETEXTMETRICW outline{};
+    outline.otmSize = sizeof outline;
+    {
+        TMeasuringDC dc(drawn);
+        GetTextMetricsW(dc.Handle(), &metrics);
+        // A raster face's lines are as tall as its pictures of letters.
+        if (!(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) ||
+            !GetOutlineTextMetricsW(dc.Handle(), sizeof outline, &outline) || !outline.otmEMSquare)
+            return metrics.tmHeight;
+    }
+    // A scalable face's, unrounded: measured at its design grid, an em of
+    // otmEMSquare pixels, and brought down to the em asked, so that heights
+    // at two sizes compare as the sizes do, as the other window systems'
+    // fractional ones do.
+    LOGFONTW grid{};
+    if (!GetObjectW(drawn, sizeof grid, &grid))
+        return metrics.tmHeight;
+    grid.lfHeight = -int(outline.otmEMSquare);
+    HFONT large = CreateFontIndirectW(&grid);
+    if (!large)
+        return metrics.tmHeight;
+    TEXTMETRICW units{};
+    {
+        TMeasuringDC dc(large);
+        GetTextMetricsW(dc.Handle(), &units);
+    }
+    DeleteObject(large);
+    return double(units.tmHeight) * font.Height / outline.otmEMSquare;
 }
 
 TSize TWin32WidgetSet::TextExtent(const TFont &font, const String &text, int wrapWidth)

@@ -30,6 +30,8 @@ public:
     TRect WorkArea() override;
 
     bool FontInstalled(const String &family) override;
+    String DrawnFace(const TFont &font) override;
+    double TextHeight(const TFont &font) override;
     TSize TextExtent(const TFont &font, const String &text, int wrapWidth) override;
 
     void ShowMessageBox(const TMessageBox &box) override;

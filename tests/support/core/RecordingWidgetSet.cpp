@@ -1,6 +1,7 @@
 #include "RecordingWidgetSet.h"
 
 #include "vcl/ExtCtrls.h"
+#include "vcl/FontFace.h"
 #include "vcl/Forms.h"
 #include "vcl/MessageForm.h"
 #include "vcl/StdCtrls.h"
@@ -165,6 +166,22 @@ void TRecordingWidgetSet::Quit()
 void TRecordingWidgetSet::QueueCall(std::function<void()> call)
 {
     queued.push_back(std::move(call));
+}
+
+String TRecordingWidgetSet::DrawnFace(const TFont &font)
+{
+    const String face = FontFace(font.Name);
+    const auto raster = rasterUpTo.find(face);
+    if (raster == rasterUpTo.end() || font.Height <= raster->second)
+        return face;
+    const String standIn = StandInFace(font.Name);
+    return standIn.IsEmpty() ? face : standIn;
+}
+
+double TRecordingWidgetSet::TextHeight(const TFont &font)
+{
+    const auto ratio = lineOverEm.find(DrawnFace(font));
+    return font.Height * (ratio == lineOverEm.end() ? 1.2 : ratio->second);
 }
 
 TSize TRecordingWidgetSet::TextExtent(const TFont &font, const String &text, int)

@@ -32,6 +32,11 @@ public:
     int pixelsPerInch = 96;
     std::map<std::string, vcl::TRect> drawnAt;
     std::map<std::string, int> drawnFont;
+    // A line's height over the em's in each face (a fifth more where none is
+    // given), and the faces that have letters only up to some height, above
+    // which their stand-in draws.
+    std::map<String, double> lineOverEm{{"MS Sans Serif", 13.0 / 11}, {"Times New Roman", 13.0 / 11}};
+    std::map<String, int> rasterUpTo;
 
     // Runs the queued calls, as a loop does once the current message is done.
     void RunQueued();
@@ -49,6 +54,8 @@ public:
     vcl::TRect WorkArea() override { return {0, 0, 1280, 1000}; }
 
     bool FontInstalled(const String &family) override { return installed.count(family) != 0; }
+    String DrawnFace(const vcl::TFont &font) override;
+    double TextHeight(const vcl::TFont &font) override;
     vcl::TSize TextExtent(const vcl::TFont &font, const String &text, int wrapWidth) override;
 
     void ShowMessageBox(const vcl::TMessageBox &box) override;

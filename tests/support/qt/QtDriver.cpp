@@ -2,6 +2,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/qt/QtEditWidget.h"
 #include "vcl/qt/QtText.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QInputMethodQueryEvent>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -318,8 +318,8 @@ bool Active(const TForm *form)
 String Text(const TControl *control)
 {
     QWidget *widget = ExistingWidgetOf(control);
-    if (auto *line = qobject_cast<QLineEdit *>(widget))
-        return FromQString(line->text());
+    if (auto *field = dynamic_cast<vcl::qt::EditWidget *>(widget))
+        return String(field->Text());
     if (auto *text = qobject_cast<QTextEdit *>(widget))
         return FromQString(text->toPlainText());
     if (auto *label = qobject_cast<QLabel *>(widget))

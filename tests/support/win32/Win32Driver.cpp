@@ -5,6 +5,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/win32/Win32Field.h"
 #include "vcl/win32/Win32Handles.h"
 #include "vcl/win32/Win32Text.h"
 
@@ -385,8 +386,10 @@ void ClickAt(TControl *control, TPoint at, Button button, bool twice)
     HWND hwnd = WindowOf(control);
     POINT point{at.X, at.Y};
     ClientToScreen(hwnd, &point);
-    // Only an edit that takes input opens a menu on a right click.
-    const bool menu = button == Button::Right && IsClass(hwnd, L"Edit") && IsWindowEnabled(hwnd) &&
+    // Only an edit that takes input opens a menu on a right click: a text box
+    // or a field.
+    const bool menu = button == Button::Right &&
+                      (IsClass(hwnd, L"Edit") || IsClass(hwnd, vcl::win32::FieldClass)) && IsWindowEnabled(hwnd) &&
                       IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
     ClickAtPoint(point.x, point.y, button, twice, menu);
     Settle();

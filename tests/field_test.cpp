@@ -1,0 +1,299 @@
+// The fields' widget on Qt, which lays out only what shows: it must do all
+// the toolkit's own line edit does, with keys, input methods, its menu,
+// screen readers and right-to-left text, and show the right part of a text
+// of any length.
+#include "support/FieldState.h"
+#include "support/Program.h"
+#include "support/qt/FieldMenu.h"
+#include "support/qt/QtDriver.h"
+
+#include "app/Unit1.h"
+
+#include "vcl/StdCtrls.h"
+#include "vcl/qt/QtEditWidget.h"
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using namespace vcl;
+using vcl::qt::EditWidget;
+
+namespace {
+
+using FieldTest = ProgramTest;
+
+EditWidget *Widget(int field)
+{
+    auto *widget = dynamic_cast<EditWidget *>(WidgetOf(Field(field)));
+    widget->setFocus();
+    return widget;
+}
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char *text = ""; // what the key types, as the keyboard gives it
+};
+
+void Press(QWidget *widget, const Key &k)
+{
+    if (*k.text)
+        QTest::sendKeyEvent(QTest::Click, widget, k.key, QString::fromUtf8(k.text), k.modifiers);
+    else
+        QTest::keyClick(widget, k.key, k.modifiers);
+}
+
+} // namespace
+
+TEST_F(FieldTest, KeysEditAsTheToolkitsLineEditDoes)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const struct {
+        const char *name, *text;
+        int cursor;
+        std::vector<Key> keys;
+        const char *after;
+    } cases[] = {
+        {"Ctrl+A, then typing replaces it all", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_M, {}, "M"}}, "M|"},
+        {"Shift+Home selects back to the start", "Marie", 2, {{Qt::Key_Home, shift}}, "|Ma^rie"},
+        {"Right ends a selection at its end", "Marie", 2, {{Qt::Key_Home, shift}, {Qt::Key_Right}}, "Ma|rie"},
+        {"Ctrl+Right goes to the next word", "Anne Marie", 0, {{Qt::Key_Right, ctrl}}, "Anne |Marie"},
+        {"Ctrl+Backspace deletes the word before", "Anne Marie", 10, {{Qt::Key_Backspace, ctrl}}, "Anne |"},
+        {"Delete takes a whole cluster", "e\u0301x", 0, {{Qt::Key_Delete}}, "|x"},
+        {"Ctrl+Z takes back a run of typing", "Luc", 3,
+         {{Qt::Key_E, {}, "e"}, {Qt::Key_S, {}, "s"}, {Qt::Key_Z, ctrl}}, "Luc|"},
+        {"Ctrl+Shift+Z gives it again", "Luc", 3,
+         {{Qt::Key_E, {}, "e"}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift}}, "Luce|"},
+        {"Ctrl+X then Ctrl+V puts it back", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_X, ctrl}, {Qt::Key_V, ctrl}},
+         "Paul|"},
+        {"Right goes back through a Hebrew answer", "שלום", 4, {{Qt::Key_Right}}, "שלו|ם"},
+        {"Left goes on through it", "שלום", 1, {{Qt::Key_Left}}, "של|ום"},
+        {"Return is the window's", "Paul", 4, {{Qt::Key_Return}}, "Paul|"},
+    };
+    for (const auto &c : cases) {
+        EditWidget *field = Widget(3);
+        Field(3)->Text = c.text;
+        field->Editor().MoveCursor(c.cursor);
+        for (const Key &k : c.keys)
+            Press(field, k);
+        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
+        EXPECT_EQ(Field(3)->Text().ToUtf8(), fields::Plain(c.after)) << c.name << ": the field's text is what shows";
+    }
+}
+
+TEST_F(FieldTest, InputMethodsComposeThenCommit)
+{
+    EditWidget *field = Widget(5);
+    Field(5)->Text = "Zoe";
+    // Being composed, the text shows but is not in the field yet.
+    QInputMethodEvent compose(QStringLiteral("ni"), {});
+    QApplication::sendEvent(field, &compose);
+    EXPECT_EQ(Field(5)->Text(), "Zoe");
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+
+    const struct {
+        const char *name, *commit;
+        int replaceFrom, replaceLength;
+        const char *after;
+    } cases[] = {
+        {"a commit goes in at the cursor", "你", 0, 0, "Zoe你|"},
+        {"a commit may replace what is before it", "é", -2, 2, "Zoé|"},
+        {"a commit keeps to one line", "a\nb", 0, 0, "Zoéa b|"},
+    };
+    for (const auto &c : cases) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
+        QApplication::sendEvent(field, &commit);
+        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
+    }
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("Zoéa b"));
+
+    // A megabyte: the input method is told of the text around the cursor
+    // only, with the cursor where it is in that part.
+    Field(5)->Text = String(std::u16string(1 << 20, u'x'));
+    field->Editor().MoveCursor(500000);
+    const QString around = field->inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int at = field->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    EXPECT_LT(around.size(), 5000);
+    EXPECT_GT(at, 0);
+    EXPECT_LT(at, around.size());
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImTextBeforeCursor).toString().size(), at);
+}
+
+TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)
+{
+    EditWidget *field = Widget(7);
+    QApplication::clipboard()->setText(QStringLiteral("Paul"));
+    const struct {
+        const char *name, *text;
+        bool selectAll, typed;
+        std::vector<bool> enabled; // Annuler, Rétablir, Couper, Copier, Coller, Supprimer, Tout sélectionner
+    } cases[] = {
+        {"an empty field", "", false, false, {false, false, false, false, true, false, false}},
+        {"a filled field", "Marie", false, false, {false, false, false, false, true, false, true}},
+        {"all of it selected", "Marie", true, false, {false, false, true, true, true, true, false}},
+        {"after typing", "Marie", false, true, {true, false, false, false, true, false, true}},
+    };
+    const QStringList french = {"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"};
+    for (const auto &c : cases) {
+        Field(7)->Text = c.text;
+        if (c.selectAll)
+            field->SelectAll();
+        if (c.typed)
+            QTest::keyClick(field, Qt::Key_S, Qt::NoModifier);
+        const std::unique_ptr<QMenu> menu(field->CreateStandardContextMenu());
+        QStringList texts;
+        std::vector<bool> enabled;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator()) {
+                texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+                enabled.push_back(action->isEnabled());
+            }
+        EXPECT_EQ(texts, french) << c.name;
+        EXPECT_EQ(texts, FieldMenuTexts()) << c.name << ": the toolkit's own line edit's words";
+        EXPECT_EQ(enabled, c.enabled) << c.name;
+    }
+}
+
+TEST_F(FieldTest, ScreenReadersReadAndEditTheField)
+{
+    EditWidget *field = Widget(3);
+    Field(3)->Text = "Marie";
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("3.")) << "named by its label";
+    EXPECT_TRUE(accessible->state().editable);
+    QAccessibleTextInterface *text = accessible->textInterface();
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(editable, nullptr);
+    EXPECT_EQ(text->characterCount(), 5);
+    EXPECT_EQ(text->text(0, 5), QStringLiteral("Marie"));
+
+    editable->insertText(5, QStringLiteral("-Ève"));
+    EXPECT_EQ(Field(3)->Text(), "Marie-Ève") << "what a screen reader puts in is the field's";
+    text->setSelection(0, 0, 5);
+    int start = 0, end = 0;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5);
+    editable->deleteText(0, 6);
+    EXPECT_EQ(Field(3)->Text(), "Ève");
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Field(3)->Text(), "Marie-Ève") << "and undone like typing";
+
+    // In a megabyte, a word is found near where it is asked for.
+    std::u16string words;
+    while (words.size() < (1u << 20))
+        words += u"voeu étoile ";
+    Field(3)->Text = String(words);
+    int wordStart = 0, wordEnd = 0;
+    const QString word = text->textAtOffset(600002, QAccessible::WordBoundary, &wordStart, &wordEnd);
+    EXPECT_TRUE(word.startsWith(QStringLiteral("voeu"))) << word.toStdString();
+    EXPECT_EQ(word, text->text(wordStart, wordEnd));
+    EXPECT_LE(wordStart, 600002);
+    EXPECT_GT(wordEnd, 600002);
+    EXPECT_LT(wordEnd - wordStart, 20);
+}
+
+TEST_F(FieldTest, ALongTextShowsWhereTheCursorIs)
+{
+    std::u16string words;
+    while (words.size() < (1u << 20))
+        words += u"chanson amour ";
+    const struct {
+        const char *name;
+        Qt::Key key;
+        int cursor;
+    } cases[] = {
+        {"End shows the end", Qt::Key_End, int(words.size())},
+        {"Home shows the start", Qt::Key_Home, 0},
+    };
+    EditWidget *field = Widget(8);
+    QApplication::clipboard()->setText(QString::fromStdU16String(words));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Field(8)->Text().Length(), int(words.size()));
+    for (const auto &c : cases) {
+        QTest::keyClick(field, c.key);
+        EXPECT_EQ(field->Editor().Cursor(), c.cursor) << c.name;
+        const QRect cursor = field->CursorRect();
+        EXPECT_TRUE(field->rect().intersects(cursor)) << c.name << ": the cursor is in sight";
+        // What shows at the field's edges is near the cursor, and a click
+        // there lands there.
+        const int left = field->PositionAt(3), right = field->PositionAt(field->width() - 3);
+        EXPECT_LE(left, c.cursor) << c.name;
+        EXPECT_GE(right, c.cursor) << c.name;
+        EXPECT_LT(right - left, 100) << c.name;
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+        EXPECT_GT(field->Editor().Cursor(), left) << c.name;
+        EXPECT_LT(field->Editor().Cursor(), right) << c.name;
+    }
+}
+
+TEST_F(FieldTest, RightToLeftAnswersStandAgainstTheRightEdge)
+{
+    const struct {
+        const char *name, *text;
+        bool fromRight;
+    } cases[] = {
+        {"Hebrew", "שלום", true},
+        {"Arabic", "سلام", true},
+        {"French", "Noël", false},
+        {"Hebrew after a French word", "Noël שלום", false},
+    };
+    EditWidget *field = Widget(9);
+    for (const auto &c : cases) {
+        Field(9)->Text = c.text;
+        const QRect first = field->CharacterRect(0);
+        ASSERT_FALSE(first.isEmpty()) << c.name;
+        if (c.fromRight)
+            EXPECT_GT(first.right(), field->width() - 10) << c.name << ": its first letter on the right";
+        else
+            EXPECT_LT(first.left(), 10) << c.name << ": its first letter on the left";
+    }
+}
+
+TEST_F(FieldTest, ABlinkDrawsWhatAWholeRepaintDraws)
+{
+    // A blink repaints only the characters around the cursor; they must
+    // come out as the whole field draws them.
+    std::u16string megabyte;
+    while (megabyte.size() < (1u << 20))
+        megabyte += u"chanson amour ";
+    const struct {
+        const char *name;
+        String text;
+        int cursor;
+    } cases[] = {
+        {"a name", "Marie-Ève", 5},
+        {"the middle of a megabyte", String(megabyte), 500003},
+        {"Hebrew", "שלום עולם", 4},
+        {"a name with marks", "Zoe\u0308 Noe\u0308l", 4},
+    };
+    EditWidget *field = Widget(10);
+    for (const auto &c : cases) {
+        Field(10)->Text = c.text;
+        field->Editor().MoveCursor(c.cursor);
+        const QImage whole = field->grab().toImage();
+        QImage blink(whole);
+        QPainter painter(&blink);
+        const QRect cursor = field->CursorRect() & field->rect();
+        field->render(&painter, cursor.topLeft(), QRegion(cursor));
+        painter.end();
+        int differ = 0;
+        for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+            for (int x = cursor.left(); x <= cursor.right(); ++x)
+                differ += whole.pixel(x, y) != blink.pixel(x, y);
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}
