@@ -42,6 +42,8 @@ function probe() {
       const el = record.target;
       if (record.type === 'childList') {
         for (const node of record.addedNodes) {
+          if (node instanceof Element && node.querySelector('#vcl-first'))
+            seen.firstScreen = { at: now, faces: Array.from(document.fonts).filter(f => /Liberation Sans/.test(f.family)).map(f => f.status) };
           if (!(node instanceof Element) || !node.classList.contains('vcl-window')) continue;
           if (seen.fontsAtFirstWindow === null)
             seen.fontsAtFirstWindow = Array.from(document.fonts).every(face => face.status === 'loaded');
@@ -59,23 +61,40 @@ function probe() {
 }
 
 class Session {
+  // `hold`: the program's script is held back until release().
   async open(options = {}) {
     this.server = await serve(build);
     this.browser = await launch(build, { viewport: options.viewport });
-    this.errors = [];
+    // Kept over the sessions of one scenario.
+    this.errors = this.errors || [];
     this.page = await this.browser.newPage();
     this.page.on('console', message => {
       if (message.type() === 'error') this.errors.push(message.text());
     });
     this.page.on('pageerror', error => this.errors.push(error.message));
     await this.page.evaluateOnNewDocument(probe);
-    this.shot = 0;
-    await this.page.goto(this.server.url);
+    this.shot = this.shot || 0;
+    if (!options.hold) {
+      await this.page.goto(this.server.url);
+      return;
+    }
+    await this.page.setRequestInterception(true);
+    this.held = new Promise(hold => this.page.on('request', request => {
+      if (new URL(request.url()).pathname === '/verolune.js') hold(request);
+      else request.continue();
+    }));
+    this.going = this.page.goto(this.server.url);
+  }
+
+  async release() {
+    await (await this.held).continue();
+    await this.going;
   }
 
   async close() {
     if (this.browser) await this.browser.close();
     if (this.server) this.server.close();
+    this.browser = this.server = null;
   }
 
   async screenshot(what) {
@@ -102,10 +121,12 @@ class Session {
     return (await this.windows()).find(w => w.caption === caption);
   }
 
-  // The message box on top once it is not `after`.
+  // The program's message box on top once it is not `after`. (The page's
+  // own notice, #vcl-first, stands for the program's until it is there: see
+  // the first-screen scenario.)
   async dialog(after) {
     const handle = await this.page.waitForFunction(previous => {
-      const boxes = Array.from(document.querySelectorAll('.vcl-dialog'));
+      const boxes = Array.from(document.querySelectorAll('.vcl-dialog:not(#vcl-first)'));
       const box = boxes[boxes.length - 1];
       return box && box.id !== previous && document.activeElement === box.querySelector('.vcl-default') ? box.id : null;
     }, {}, after || '');
@@ -599,6 +620,63 @@ const scenarios = {
     assert.deepEqual(await faces('.vcl-window:last-child label.vcl-label'), ['Blankenburg_UNZ1A']);
   },
 
+  // The page's own notice, drawn before the program's code is there, is
+  // the program's to the pixel, in the same faces, with one dialog for
+  // screen readers at any time; the program's takes its place.
+  async 'first-screen'(s) {
+    const viewports = {
+      desktop: undefined,
+      phone: { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    };
+    for (const [name, viewport] of Object.entries(viewports)) {
+      await s.open({ viewport: viewport, hold: true });
+      const early = await firstScreen(s);
+      assert.deepEqual((await s.seen()).firstScreen.faces, ['loaded', 'loaded'], name + ': drawn once its faces are there');
+      assert.deepEqual(await dialogsInTree(s), [{ name: NOTICE.caption, description: NOTICE.fill(), modal: true, focused: 'OK' }],
+                       name + ': one modal dialog for screen readers, the keyboard on OK');
+      await s.screenshot(name + '-first-screen');
+      const frame = early.boxes['.vcl-window'];
+      const clip = { x: frame[0], y: frame[1], width: frame[2], height: frame[3] };
+      const drawn = await s.page.screenshot({ clip: clip });
+      await s.release();
+      const box = await s.dialog();
+      await s.page.waitForFunction(() => !document.getElementById('vcl-first'));
+      const program = await describeBox(s, box.id);
+      assert.deepEqual(program.parts, early.parts, name + ': the same elements, texts and faces');
+      for (const part of Object.keys(program.boxes))
+        program.boxes[part].forEach((value, i) =>
+          assert.ok(Math.abs(value - early.boxes[part][i]) <= 1, `${name}: ${part} within a pixel: ${early.boxes[part]} then ${program.boxes[part]}`));
+      assert.ok(drawn.equals(await s.page.screenshot({ clip: clip })), name + ': not a pixel changed');
+      assert.equal((await s.windows()).length, 1, name + ': only the program\'s notice is left');
+      assert.deepEqual(await dialogsInTree(s), [{ name: NOTICE.caption, description: NOTICE.fill(), modal: true, focused: 'OK' }],
+                       name + ': still one dialog');
+      await s.screenshot(name + '-program');
+      await notice(s);
+      await s.close();
+    }
+  },
+
+  // An OK given to the page's own notice before the program runs is the
+  // program's notice dismissed: it goes at once, and the test window comes.
+  async 'first-screen-input'(s) {
+    for (const way of ['click', 'Enter', 'Space', 'Escape', 'close box']) {
+      await s.open({ hold: true });
+      const early = await firstScreen(s);
+      if (way === 'click') await s.page.mouse.click(early.ok.x, early.ok.y);
+      else if (way === 'close box') await s.page.click('#vcl-first .vcl-close');
+      else await s.page.keyboard.press(way);
+      assert.equal(await s.page.$eval('#vcl-first', el => el.hidden), true, way + ': the notice goes at once');
+      await s.release();
+      await s.window(captions.Form1);
+      const seen = await s.seen();
+      assert.deepEqual(seen.windows.length, 2, way + ': the program\'s notice, then the test window');
+      assert.equal(await s.page.$('.vcl-dialog'), null, way + ': no notice left');
+      assert.equal(await s.instruction(), INSTRUCTIONS[0][1], way + ': the program runs on');
+      await s.screenshot(way.replace(' ', '-'));
+      await s.close();
+    }
+  },
+
   // Once ended, the page starts the program again, as new.
   async restart(s) {
     await s.open();
@@ -618,6 +696,56 @@ const scenarios = {
     await s.expectEnded();
   },
 };
+
+// The page's own notice, with the program's script held back.
+async function firstScreen(s) {
+  await s.page.waitForFunction(() => document.activeElement === document.querySelector('#vcl-first .vcl-default'));
+  assert.equal(await s.page.evaluate(() => document.documentElement.dataset.program), undefined, 'the program has not started');
+  return describeBox(s, 'vcl-first');
+}
+
+// A message box's elements (classes, roles, names, texts, faces) and where
+// each of its parts is on the page.
+function describeBox(s, id) {
+  return s.page.evaluate(id => {
+    const box = document.getElementById(id);
+    const referred = value => {
+      const el = document.getElementById(value);
+      return el && box.contains(el) ? (el.className || el.tagName) + ': ' + el.textContent : 'elsewhere';
+    };
+    const element = el => {
+      const attributes = {};
+      for (const a of el.attributes) {
+        if (a.name === 'id' || a.name === 'style') continue;
+        attributes[a.name] = /^aria-(labelledby|describedby)$/.test(a.name) ? referred(a.value) : a.value;
+      }
+      const style = getComputedStyle(el);
+      return {
+        tag: el.tagName, attributes: attributes, font: style.font, color: style.color, lineHeight: style.lineHeight,
+        children: Array.from(el.childNodes, n => n.nodeType === Node.TEXT_NODE ? n.textContent : element(n)),
+      };
+    };
+    const ok = box.querySelector('.vcl-default').getBoundingClientRect();
+    const boxes = {};
+    for (const part of ['.vcl-window', '.vcl-caption', '.vcl-title', '.vcl-close', '.vcl-client', '.vcl-message-icon', '.vcl-message-text', '.vcl-default']) {
+      const r = (part === '.vcl-window' ? box : box.querySelector(part)).getBoundingClientRect();
+      boxes[part] = [r.left, r.top, r.width, r.height];
+    }
+    return { parts: element(box), boxes: boxes, ok: { x: ok.left + ok.width / 2, y: ok.top + ok.height / 2 } };
+  }, id);
+}
+
+// The dialogs in the accessibility tree, and what has the keyboard.
+async function dialogsInTree(s) {
+  const cdp = await s.page.createCDPSession();
+  const nodes = (await cdp.send('Accessibility.getFullAXTree')).nodes.filter(n => !n.ignored);
+  await cdp.detach();
+  const prop = (node, key) => node.properties?.find(p => p.name === key)?.value.value;
+  const focused = nodes.find(n => prop(n, 'focused') && n.role?.value !== 'RootWebArea');
+  return nodes.filter(n => /dialog/.test(n.role?.value)).map(n => ({
+    name: n.name?.value, description: n.description?.value, modal: prop(n, 'modal'), focused: focused?.name?.value,
+  }));
+}
 
 async function centre(s, selector) {
   const box = await (await s.page.$(selector)).boundingBox();

@@ -3,9 +3,13 @@
 # vcl_web_fonts(<target> FORMS <file>... SOURCES <file>... TEXT <text>)
 #   Cuts the desktop's font stand-ins down to the letters the program writes
 #   (webfonts.py) into the build tree's fonts/, for every page there.
-# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js>])
+# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js>]
+#              [FIRST_MESSAGE <caption> <text> <icon>])
 #   Writes a page from page.html.in, with desktop.css, the fonts and BOOT,
-#   which starts the program SCRIPT names.
+#   which starts the program SCRIPT names. FIRST_MESSAGE is the program's
+#   first message box (its icon 0 none, 1 warning, 2 information, 3 error),
+#   which the page then shows itself until the program's takes its place
+#   (first-screen.js).
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(vcl_web_fonts target)
@@ -35,13 +39,24 @@ function(vcl_web_fonts target)
 endfunction()
 
 function(vcl_web_page target)
-    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON" "")
+    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON" "FIRST_MESSAGE")
+    set(first "")
+    if(PAGE_FIRST_MESSAGE)
+        list(GET PAGE_FIRST_MESSAGE 0 caption)
+        list(GET PAGE_FIRST_MESSAGE 1 text)
+        list(GET PAGE_FIRST_MESSAGE 2 icon)
+        # In the message boxes' font: MS Sans Serif at 11 pixels, which
+        # Liberation Sans stands in for (vcl_web_fonts).
+        set(first "-DFIRST_CAPTION=${caption}" "-DFIRST_TEXT=${text}" -DFIRST_ICON=${icon}
+                  "-DFIRST_FACE=Liberation Sans" -DFIRST_HEIGHT=11)
+    endif()
     add_custom_command(
         OUTPUT ${PAGE_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${VCL_WEB_DIR}/page.html.in -DOUTPUT=${PAGE_OUTPUT}
                 -DSTYLE=${VCL_WEB_DIR}/desktop.css -DFONTS=${CMAKE_BINARY_DIR} -DBOOT=${PAGE_BOOT}
-                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} -DICON=${PAGE_ICON} -P ${VCL_WEB_DIR}/MakePage.cmake
+                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} -DICON=${PAGE_ICON} ${first} -P ${VCL_WEB_DIR}/MakePage.cmake
         DEPENDS ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/MakePage.cmake ${VCL_WEB_DIR}/desktop.css ${PAGE_BOOT}
+                ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js
                 ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
         COMMENT "Writing ${PAGE_OUTPUT}"
         VERBATIM)

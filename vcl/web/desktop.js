@@ -12,28 +12,17 @@ Module['desktop'] = (function () {
 
   const Kind = { Form: 1, ScrollBox: 2, Edit: 3, Memo: 4, Label: 5, Button: 6, MessageBox: 7 };
   const Event = { Click: 1, Edited: 2, Close: 3, Timer: 4, Call: 5, Dismissed: 6, Resized: 7, Wake: 8 };
-  // The frame round a client area: a 4-pixel sizing border, and a caption
-  // 18 pixels high with a pixel under it, as the layer's size limits count.
-  const Border = 4, CaptionHeight = 19;
+  const Border = vclFrames.Border, CaptionHeight = vclFrames.CaptionHeight;
   // Below them in the desktop's stacking: ordinary windows, then those that
   // stay on top, then message boxes.
   const Layer = { Normal: 0, OnTop: 100000, Modal: 200000 };
   const MinimumClientWidth = 104;
-  const svg = 'http://www.w3.org/2000/svg';
 
   function css(rgb) {
     return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
   }
 
-  // A face of the page's, then the browser's own for letters it lacks:
-  // answers may be in any script.
-  function families(family) {
-    return '"' + family.replace(/["\\]/g, '') + '", ' + (/serif/i.test(family) && !/sans/i.test(family) ? 'serif' : 'sans-serif');
-  }
-
-  function cssFont(family, height, bold, italic) {
-    return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + height + 'px ' + families(family);
-  }
+  const cssFont = vclFrames.cssFont;
 
   // Whether an element shows: laid out, and no ancestor hidden.
   function shows(el) {
@@ -64,6 +53,7 @@ Module['desktop'] = (function () {
       this.need = { width: 0, height: 0 };
       this.root = null;
       this.pressed = null;
+      this.first = null;
       this.measureContext = null;
       this.listeners = [];
     }
@@ -194,7 +184,14 @@ Module['desktop'] = (function () {
       // Where start-up spends its time, for the benchmarks: marks on the
       // page's own clock.
       performance.mark('vcl-start');
-      this.root = document.createElement('div');
+      // The page's first screen, if it is showing, stays until the
+      // program's first message box takes its place; one the page has not
+      // drawn yet never will be.
+      const first = window.vclFirstScreen;
+      window.vclFirstScreen = null;
+      if (first && !first.root) first.end();
+      this.first = first && first.root ? first : null;
+      this.root = this.first ? this.first.root : document.createElement('div');
       this.root.className = 'vcl-desktop';
       // What the program's text boxes announce, outside every window, so
       // that no modal dialog's inertness hides it.
@@ -202,7 +199,9 @@ Module['desktop'] = (function () {
       this.live.className = 'vcl-live';
       this.live.setAttribute('role', 'status');
       this.live.setAttribute('aria-live', 'polite');
-      document.body.append(this.root, this.live);
+      // (Moving the first screen's desktop would take the keyboard off it.)
+      if (!this.first) document.body.append(this.root);
+      document.body.append(this.live);
       this.listen(document, 'keydown', e => this.onKeyDown(e), true);
       this.listen(document, 'keyup', e => this.onKeyUp(e), true);
       this.listen(document, 'mousedown', e => this.onMouseDown(e), true);
@@ -215,6 +214,7 @@ Module['desktop'] = (function () {
     }
 
     finish() {
+      this.dropFirstScreen();
       // (No destructuring: emscripten 3.1.6's minifier mangles it.)
       for (const l of this.listeners) l[0].removeEventListener(l[1], l[2], l[3]);
       this.listeners = [];
@@ -227,6 +227,18 @@ Module['desktop'] = (function () {
       this.modal = [];
       this.active = null;
       this.need = { width: 0, height: 0 };
+    }
+
+    // The first screen's box, gone, and an OK given to it passed on to the
+    // program's box `r`, if that says what it said.
+    dropFirstScreen(r, caption, text) {
+      const first = this.first;
+      if (!first) return;
+      this.first = null;
+      first.end();
+      first.frame.remove();
+      if (r && first.dismissed && first.caption === caption && first.text === text)
+        this.post(Event.Dismissed, r.id);
     }
 
     listen(target, type, handler, capture) {
@@ -332,32 +344,17 @@ Module['desktop'] = (function () {
     // A frame with its caption and client area, on the desktop, moved by
     // its caption.
     newWindow(kind, role) {
-      const frame = document.createElement('div');
-      frame.className = kind === Kind.MessageBox ? 'vcl-window vcl-dialog' : 'vcl-window';
-      frame.tabIndex = -1;
-      frame.setAttribute('role', role);
-      const caption = document.createElement('div');
-      caption.className = 'vcl-caption';
-      const title = document.createElement('span');
-      title.className = 'vcl-title';
-      const buttons = document.createElement('span');
-      buttons.className = 'vcl-caption-buttons';
-      caption.append(title, buttons);
-      const client = document.createElement('div');
-      client.className = 'vcl-client';
-      frame.append(caption, client);
-      const r = this.add(kind, frame, client);
+      const f = vclFrames.frame('vcl-' + this.nextId, kind === Kind.MessageBox ? 'vcl-window vcl-dialog' : 'vcl-window', role);
+      const r = this.add(kind, f.el, f.client);
       r.window = r;
-      r.caption = caption;
-      r.title = title;
-      r.buttons = buttons;
+      r.caption = f.caption;
+      r.title = f.title;
+      r.buttons = f.buttons;
       r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
-      title.id = frame.id + '-title';
-      frame.setAttribute('aria-labelledby', title.id);
-      caption.addEventListener('pointerdown', e => this.startMove(r, e));
+      r.caption.addEventListener('pointerdown', e => this.startMove(r, e));
       this.windows.push(r);
-      this.root.append(frame);
+      this.root.append(r.el);
       return r;
     }
 
@@ -451,14 +448,7 @@ Module['desktop'] = (function () {
     }
 
     font(id, family, height, lineHeight, bold, italic, underline, strikeOut, rgb) {
-      const s = this.elements.get(id).el.style;
-      s.fontFamily = families(family);
-      s.fontSize = height + 'px';
-      s.lineHeight = lineHeight + 'px';
-      s.fontWeight = bold ? 'bold' : 'normal';
-      s.fontStyle = italic ? 'italic' : 'normal';
-      s.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
-      s.color = css(rgb);
+      vclFrames.font(this.elements.get(id).el, family, height, lineHeight, bold, italic, underline, strikeOut, css(rgb));
     }
 
     setText(id, text) {
@@ -560,28 +550,8 @@ Module['desktop'] = (function () {
     // ------------------------------------------------------------ windows
 
     captionButtons(r, which) {
-      r.buttons.textContent = '';
-      const shapes = [[2, 'M3 9h6v2H3z'], [4, 'M2 2h9v8H2zM3 4v5h7V4z'], [1, 'M3 3l6 6M9 3l-6 6']];
-      for (const shape of shapes) {
-        const bit = shape[0], path = shape[1];
-        if (!(which & bit)) continue;
-        const button = document.createElement('span');
-        button.className = 'vcl-caption-button';
-        const drawing = document.createElementNS(svg, 'svg');
-        drawing.setAttribute('viewBox', '0 0 12 12');
-        drawing.setAttribute('aria-hidden', 'true');
-        const line = document.createElementNS(svg, 'path');
-        line.setAttribute('d', path);
-        drawing.append(line);
-        button.append(drawing);
-        if (bit === 1) {
-          button.classList.add('vcl-close');
-          button.setAttribute('role', 'button');
-          button.setAttribute('aria-label', 'Fermer');
-          button.addEventListener('click', () => this.requestClose(r));
-        }
-        r.buttons.append(button);
-      }
+      const close = vclFrames.captionButtons(r.buttons, which);
+      if (close) close.addEventListener('click', () => this.requestClose(r));
     }
 
     icon(id, argb, width, height) {
@@ -638,6 +608,7 @@ Module['desktop'] = (function () {
         if (r.centred) this.centre(r);
         else this.place(r, left, top);
       }
+      this.dropFirstScreen();
       r.el.hidden = false;
       r.shown = true;
       this.updateInert();
@@ -800,48 +771,11 @@ Module['desktop'] = (function () {
     messageBox(caption, lines, text, copied, icon, layout, lineHeight) {
       if (!performance.getEntriesByName('vcl-first-window').length) performance.mark('vcl-first-window');
       const r = this.newWindow(Kind.MessageBox, 'alertdialog');
-      const frame = r.el, client = r.client;
-      frame.setAttribute('aria-modal', 'true');
-      r.title.textContent = caption;
       r.copied = copied;
       r.size = { width: layout[0], height: layout[1] };
       this.captionButtons(r, 1);
-
-      const at = (el, i) => {
-        el.style.left = layout[i] + 'px';
-        el.style.top = layout[i + 1] + 'px';
-        el.style.width = layout[i + 2] + 'px';
-        el.style.height = layout[i + 3] + 'px';
-        client.append(el);
-      };
-      if (icon) {
-        const picture = this.messageIcon(icon);
-        picture.classList.add('vcl-message-icon');
-        at(picture, 2);
-      }
-      const pane = document.createElement('div');
-      pane.className = 'vcl-message-text';
-      pane.dir = 'ltr';
-      pane.style.lineHeight = lineHeight + 'px';
-      if (layout[14]) {
-        pane.classList.add('vcl-scrolls');
-        pane.tabIndex = -1;
-      }
-      pane.textContent = lines;
-      at(pane, 6);
-      // Screen readers get the text whole, not as the box breaks it.
-      const said = document.createElement('span');
-      said.hidden = true;
-      said.id = frame.id + '-text';
-      said.textContent = text;
-      client.append(said);
-      frame.setAttribute('aria-describedby', said.id);
-      const ok = document.createElement('button');
-      ok.type = 'button';
-      ok.className = 'vcl-button vcl-default';
-      ok.textContent = 'OK';
+      const ok = vclFrames.messageBox({ el: r.el, title: r.title, client: r.client }, caption, lines, text, icon, layout, lineHeight);
       ok.addEventListener('click', () => this.post(Event.Dismissed, r.id));
-      at(ok, 10);
       r.ok = ok;
 
       this.sizeFrame(r);
@@ -854,23 +788,8 @@ Module['desktop'] = (function () {
       this.updateInert();
       this.activate(r, false);
       ok.focus({ preventScroll: true });
+      this.dropFirstScreen(r, caption, text);
       return r.id;
-    }
-
-    // Drawn shapes rather than a font's letters: nothing to wait for.
-    messageIcon(icon) {
-      const drawing = document.createElementNS(svg, 'svg');
-      drawing.setAttribute('viewBox', '0 0 32 32');
-      drawing.setAttribute('role', 'img');
-      drawing.setAttribute('aria-label', ['', 'Warning', 'Information', 'Error', 'Question'][icon]);
-      const shapes = {
-        1: '<path d="M16 2L31 29H1z" fill="#ffd600" stroke="#785a00" stroke-width="1.2"/><path d="M16 11v9" stroke="#000" stroke-width="3.4" stroke-linecap="round"/><circle cx="16" cy="24.8" r="1.9"/>',
-        2: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><circle cx="16" cy="8.8" r="2.3" fill="#0040c0"/><path d="M14.2 13h3.6v10.5h-3.6zM12.2 13h5.6v2h-5.6zM12.2 22h7.6v2.2h-7.6z" fill="#0040c0"/>',
-        3: '<circle cx="16" cy="16" r="14.5" fill="#d42020" stroke="#3c3c3c" stroke-width="1.2"/><path d="M10.5 10.5l11 11M21.5 10.5l-11 11" stroke="#fff" stroke-width="3.6" stroke-linecap="round"/>',
-        4: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><path d="M11.6 12.2a4.6 4.6 0 1 1 6.5 4.2c-1.6.8-2.1 1.3-2.1 3.8" fill="none" stroke="#0040c0" stroke-width="3.2" stroke-linecap="round"/><circle cx="16" cy="24.8" r="2" fill="#0040c0"/>',
-      };
-      drawing.innerHTML = shapes[icon] || '';
-      return drawing;
     }
 
     topModal() {

@@ -39,6 +39,12 @@
           .catch(error => {
             console.error(error);
             html.dataset.program = 'failed';
+            // No program will take the first screen's place.
+            const first = window.vclFirstScreen;
+            if (first) {
+              first.end();
+              if (first.root) first.root.remove();
+            }
             // Opened from a file, the page cannot fetch its program.
             offer(location.protocol === 'file:' ? "Cette page doit être servie par un serveur web (make serve)."
                                                 : "Le programme n’a pas pu être chargé : " + error, true);
@@ -46,6 +52,9 @@
         return {};
       },
     })
+      // The page's first screen, painted before the program's start holds
+      // the page (first-screen.js).
+      .then(program => Promise.resolve(window.vclFirstScreen && window.vclFirstScreen.painted).then(() => program))
       .then(program => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
       .then(code => {
         html.dataset.program = 'ended';

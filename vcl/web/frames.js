@@ -1,0 +1,151 @@
+// The elements of a window's frame and of a message box, drawn one way for
+// the desktop (desktop.js, in the program's script) and for the page's first
+// screen (first-screen.js, in the page), which shows the program's first
+// message box before the program has loaded: the two cannot come apart.
+var vclFrames = (function () {
+  'use strict';
+
+  const svg = 'http://www.w3.org/2000/svg';
+  const IconNames = ['', 'Warning', 'Information', 'Error', 'Question'];
+  const Icons = {
+    1: '<path d="M16 2L31 29H1z" fill="#ffd600" stroke="#785a00" stroke-width="1.2"/><path d="M16 11v9" stroke="#000" stroke-width="3.4" stroke-linecap="round"/><circle cx="16" cy="24.8" r="1.9"/>',
+    2: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><circle cx="16" cy="8.8" r="2.3" fill="#0040c0"/><path d="M14.2 13h3.6v10.5h-3.6zM12.2 13h5.6v2h-5.6zM12.2 22h7.6v2.2h-7.6z" fill="#0040c0"/>',
+    3: '<circle cx="16" cy="16" r="14.5" fill="#d42020" stroke="#3c3c3c" stroke-width="1.2"/><path d="M10.5 10.5l11 11M21.5 10.5l-11 11" stroke="#fff" stroke-width="3.6" stroke-linecap="round"/>',
+    4: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><path d="M11.6 12.2a4.6 4.6 0 1 1 6.5 4.2c-1.6.8-2.1 1.3-2.1 3.8" fill="none" stroke="#0040c0" stroke-width="3.2" stroke-linecap="round"/><circle cx="16" cy="24.8" r="2" fill="#0040c0"/>',
+  };
+  // Minimise, maximise and close, in their order on the caption.
+  const CaptionButtons = [[2, 'M3 9h6v2H3z'], [4, 'M2 2h9v8H2zM3 4v5h7V4z'], [1, 'M3 3l6 6M9 3l-6 6']];
+
+  // A face of the page's, then the browser's own for letters it lacks:
+  // answers may be in any script.
+  function families(family) {
+    return '"' + family.replace(/["\\]/g, '') + '", ' + (/serif/i.test(family) && !/sans/i.test(family) ? 'serif' : 'sans-serif');
+  }
+
+  function cssFont(family, height, bold, italic) {
+    return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + height + 'px ' + families(family);
+  }
+
+  // An element's font, and the colour of its text.
+  function font(el, family, height, lineHeight, bold, italic, underline, strikeOut, color) {
+    const s = el.style;
+    s.fontFamily = families(family);
+    s.fontSize = height + 'px';
+    s.lineHeight = lineHeight + 'px';
+    s.fontWeight = bold ? 'bold' : 'normal';
+    s.fontStyle = italic ? 'italic' : 'normal';
+    s.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
+    s.color = color;
+  }
+
+  // A frame with its caption and client area, named by its caption.
+  function frame(id, className, role) {
+    const el = document.createElement('div');
+    el.id = id;
+    el.className = className;
+    el.tabIndex = -1;
+    el.setAttribute('role', role);
+    const caption = document.createElement('div');
+    caption.className = 'vcl-caption';
+    const title = document.createElement('span');
+    title.className = 'vcl-title';
+    const buttons = document.createElement('span');
+    buttons.className = 'vcl-caption-buttons';
+    caption.append(title, buttons);
+    const client = document.createElement('div');
+    client.className = 'vcl-client';
+    el.append(caption, client);
+    title.id = id + '-title';
+    el.setAttribute('aria-labelledby', title.id);
+    return { el: el, caption: caption, title: title, buttons: buttons, client: client };
+  }
+
+  // The caption buttons `which` asks for (bits: 1 close, 2 minimise,
+  // 4 maximise) in place of those there; returns the close button, if any.
+  function captionButtons(buttons, which) {
+    buttons.textContent = '';
+    let close = null;
+    for (const shape of CaptionButtons) {
+      const bit = shape[0], path = shape[1];
+      if (!(which & bit)) continue;
+      const button = document.createElement('span');
+      button.className = 'vcl-caption-button';
+      const drawing = document.createElementNS(svg, 'svg');
+      drawing.setAttribute('viewBox', '0 0 12 12');
+      drawing.setAttribute('aria-hidden', 'true');
+      const line = document.createElementNS(svg, 'path');
+      line.setAttribute('d', path);
+      drawing.append(line);
+      button.append(drawing);
+      if (bit === 1) {
+        button.classList.add('vcl-close');
+        button.setAttribute('role', 'button');
+        button.setAttribute('aria-label', 'Fermer');
+        close = button;
+      }
+      buttons.append(button);
+    }
+    return close;
+  }
+
+  // Drawn shapes rather than a font's letters: nothing to wait for.
+  function messageIcon(icon) {
+    const drawing = document.createElementNS(svg, 'svg');
+    drawing.setAttribute('viewBox', '0 0 32 32');
+    drawing.setAttribute('role', 'img');
+    drawing.setAttribute('aria-label', IconNames[icon]);
+    drawing.innerHTML = Icons[icon] || '';
+    return drawing;
+  }
+
+  // A message box in frame `f`: its caption, and its icon, text and OK
+  // button where `layout` puts them (WebMessageBox.cpp: the client's size,
+  // then the icon's, the text's and the button's left, top, width and
+  // height, then whether the text scrolls). Returns the OK button.
+  function messageBox(f, caption, lines, text, icon, layout, lineHeight) {
+    const frame = f.el, client = f.client;
+    frame.setAttribute('aria-modal', 'true');
+    f.title.textContent = caption;
+    const at = (el, i) => {
+      el.style.left = layout[i] + 'px';
+      el.style.top = layout[i + 1] + 'px';
+      el.style.width = layout[i + 2] + 'px';
+      el.style.height = layout[i + 3] + 'px';
+      client.append(el);
+    };
+    if (icon) {
+      const picture = messageIcon(icon);
+      picture.classList.add('vcl-message-icon');
+      at(picture, 2);
+    }
+    const pane = document.createElement('div');
+    pane.className = 'vcl-message-text';
+    pane.dir = 'ltr';
+    pane.style.lineHeight = lineHeight + 'px';
+    if (layout[14]) {
+      pane.classList.add('vcl-scrolls');
+      pane.tabIndex = -1;
+    }
+    pane.textContent = lines;
+    at(pane, 6);
+    // Screen readers get the text whole, not as the box breaks it.
+    const said = document.createElement('span');
+    said.hidden = true;
+    said.id = frame.id + '-text';
+    said.textContent = text;
+    client.append(said);
+    frame.setAttribute('aria-describedby', said.id);
+    const ok = document.createElement('button');
+    ok.type = 'button';
+    ok.className = 'vcl-button vcl-default';
+    ok.textContent = 'OK';
+    at(ok, 10);
+    return ok;
+  }
+
+  // The frame round a client area: a 4-pixel sizing border, and a caption
+  // 18 pixels high with a pixel under it, as the layer's size limits count.
+  return {
+    Border: 4, CaptionHeight: 19, cssFont: cssFont, font: font, frame: frame, captionButtons: captionButtons, messageBox: messageBox,
+  };
+})();
