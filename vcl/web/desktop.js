@@ -774,7 +774,7 @@ Module['desktop'] = (function () {
       r.copied = copied;
       r.size = { width: layout[0], height: layout[1] };
       this.captionButtons(r, 1);
-      const ok = vclFrames.messageBox({ el: r.el, title: r.title, client: r.client }, caption, lines, text, icon, layout, lineHeight);
+      const ok = vclFrames.messageBox(r, caption, lines, text, icon, layout, lineHeight);
       ok.addEventListener('click', () => this.post(Event.Dismissed, r.id));
       r.ok = ok;
 

@@ -30,9 +30,9 @@
 
   // Metrics as the desktop measures them (desktop.js: measureFont, measure,
   // fontHeight), on one canvas: each in its font until the next is asked for.
-  let context = null;
+  // (Made while the faces load.)
+  const context = document.createElement('canvas').getContext('2d');
   function measurer(bold) {
-    context = context || document.createElement('canvas').getContext('2d');
     context.font = vclFrames.cssFont(say.face, Number(say.height), bold, false);
     const m = context.measureText('Hg');
     return { width: text => context.measureText(text).width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
@@ -68,8 +68,10 @@
     return lines;
   }
 
+  // (A page opened behind others paints nothing until it is shown, and
+  // need not wait for that.)
   function draw() {
-    if (!first.ended && layOut()) requestAnimationFrame(() => setTimeout(painted, 0));
+    if (!first.ended && layOut() && !document.hidden) requestAnimationFrame(() => setTimeout(painted, 0));
     else painted();
   }
 
@@ -146,7 +148,7 @@
     first.frame.hidden = true;
   }
 
-  // The box's own faces, the text's and the caption's: never a stand-in.
+  // In the box's own faces, the text's and the caption's, never a stand-in.
   const faces = [false, true].map(bold => document.fonts.load(vclFrames.cssFont(say.face, Number(say.height), bold, false)));
   Promise.all(faces).then(loaded => {
     if (loaded.every(list => list.length && list.every(face => face.status === 'loaded'))) draw();

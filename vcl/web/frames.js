@@ -98,10 +98,11 @@ var vclFrames = (function () {
     return drawing;
   }
 
-  // A message box in frame `f`: its caption, and its icon, text and OK
-  // button where `layout` puts them (WebMessageBox.cpp: the client's size,
-  // then the icon's, the text's and the button's left, top, width and
-  // height, then whether the text scrolls). Returns the OK button.
+  // A message box in frame `f` (its el, title and client): its caption, and
+  // its icon, text and OK button where `layout` puts them (WebMessageBox.cpp:
+  // the client's size, then the icon's, the text's and the button's left,
+  // top, width and height, then whether the text scrolls). Returns the OK
+  // button.
   function messageBox(f, caption, lines, text, icon, layout, lineHeight) {
     const frame = f.el, client = f.client;
     frame.setAttribute('aria-modal', 'true');

@@ -52,9 +52,6 @@
         return {};
       },
     })
-      // The page's first screen, painted before the program's start holds
-      // the page (first-screen.js).
-      .then(program => Promise.resolve(window.vclFirstScreen && window.vclFirstScreen.painted).then(() => program))
       .then(program => program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }))
       .then(code => {
         html.dataset.program = 'ended';
@@ -67,5 +64,7 @@
       });
   }
 
-  start();
+  // The page's first screen is painted before the program's start holds the
+  // page (first-screen.js).
+  Promise.resolve(window.vclFirstScreen && window.vclFirstScreen.painted).then(start);
 })();
