@@ -104,6 +104,9 @@ async function typical(browser, url) {
   });
   await page.waitForFunction(() => document.querySelector('.vcl-dialog .vcl-default') === document.activeElement);
   result.paint_ms = await firstPaint(page);
+  // The program's own notice, which takes the place of the page's.
+  await page.waitForFunction(() => performance.getEntriesByName('vcl-first-window').length);
+  result.program_notice_ms = await page.evaluate(() => performance.getEntriesByName('vcl-first-window')[0].startTime);
   await page.click(await top());
   await page.waitForFunction(c => Array.from(document.querySelectorAll('.vcl-title')).some(t => t.textContent === c), {}, captions.Form1);
   result.bytes = bytes();

@@ -6,7 +6,9 @@ tools/serve-web.py, compressed as it sends them, and each run is a first
 visit in a fresh browser context.
 
 - Start-up: navigation start to the first contentful paint, which on the
-  program's page is the notice (the desktop behind it is a plain colour).
+  program's page is the notice (the desktop behind it is a plain colour),
+  drawn by the page until the program's own takes its place; and to the
+  program's own notice put in the page.
 - Bytes: what the browser received for the first visit, headers included,
   up to the test window.
 - Answers: from the click's time stamp (the page's clock) to the program's
@@ -54,6 +56,7 @@ def rows(results, row, flat):
 
     row("web: navigation -> notice painted", [r["paint_ms"] for r in program], [r["paint_ms"] for r in baseline],
         goal=1.25, kind="ratio")
+    row("web: navigation -> program's notice in the page", [r["program_notice_ms"] for r in program])
     row("web: first visit, compressed, fonts included", [r["bytes"] for r in program], [r["bytes"] for r in baseline],
         unit="KB", goal=BUDGET_BYTES / 1000, scale=1 / 1000)
     row("web: Suite -> new instruction set", answers(program, "stages", "handled"), goal=FRAME_MS)
