@@ -99,12 +99,11 @@ template <class F> void EachUnit(std::string_view utf8, F put)
         }
         if (extra == 0 || end - i != std::size_t(extra) + 1) {
             put(char16_t(replacement));
-        } else if (c < 0x10000) {
-            put(char16_t(c));
         } else {
-            c -= 0x10000;
-            put(char16_t(0xD800 + (c >> 10)));
-            put(char16_t(0xDC00 + (c & 0x3FF)));
+            char16_t units[2];
+            const int count = ToUtf16(c, units);
+            for (int k = 0; k < count; ++k)
+                put(units[k]);
         }
         i = end;
     }
