@@ -13,7 +13,7 @@
   const script = document.currentScript;
   const say = script.dataset;
   const first = {
-    caption: say.caption, text: say.text, dismissed: false, root: null, frame: null,
+    caption: say.caption, text: say.text, dismissed: false, ended: false, root: null, frame: null,
     // Stops waiting and listening, once the program has started.
     end: () => {
       first.ended = true;
@@ -77,7 +77,6 @@
 
   // Whether the box is in the page.
   function layOut() {
-    if (first.ended) return false;
     const screen = {
       width: document.documentElement.clientWidth || window.innerWidth,
       height: document.documentElement.clientHeight || window.innerHeight,
