@@ -9,7 +9,7 @@ namespace vcl {
 
 namespace {
 
-class Binder {
+class Binder : private TLayoutNames {
 public:
     Binder(const String &file, const char *className, const std::vector<TPublishedField> &fields,
            const std::vector<TPublishedHandler> &handlers)
@@ -17,19 +17,19 @@ public:
     {
     }
 
-    void Bind(TWinControl &form, const TLayoutObject &root)
+    void Bind(TWinControl &form, TLayoutObject &root)
     {
         if (root.ClassName != formClass)
             Fail(root.Line, root.ClassName, "the layout is for " + root.ClassName + ", not " + formClass);
         form.Name = root.Name;
         form.BeginLoading();
         read.push_back({&form, &root});
-        for (const TLayoutObject &child : root.Children)
+        for (TLayoutObject &child : root.Children)
             Create(form, form, child);
         for (std::size_t i = 0; i < fields.size(); ++i)
             if (!bound[i])
                 Fail(root.Line, fields[i].Name,
-                     formClass + " declares " + fields[i].Name + " but the layout has no object of that name");
+                     formClass + " declares " + String(fields[i].Name) + " but the layout has no object of that name");
         // Every object exists before any property is read, so properties may
         // name objects further down.
         for (const auto &[component, object] : read)
@@ -42,10 +42,10 @@ private:
         throw ELayoutError(file, line, name, problem);
     }
 
-    void Create(TWinControl &form, TWinControl &container, const TLayoutObject &object)
+    void Create(TWinControl &form, TWinControl &container, TLayoutObject &object)
     {
         auto field = std::find_if(fields.begin(), fields.end(),
-                                  [&](const TPublishedField &f) { return f.Name == object.Name; });
+                                  [&](const TPublishedField &f) { return IsName(object.Name, f.Name); });
         if (field == fields.end())
             Fail(object.Line, object.Name, formClass + " has no field of that name");
         const auto index = std::size_t(field - fields.begin());
@@ -57,7 +57,7 @@ private:
         TComponent *component = make(&form);
         component->Name = object.Name;
         component->BeginLoading();
-        if (!field->Bind(component))
+        if (!field->Bind(component, field->Slot))
             Fail(object.Line, object.Name,
                  formClass + " declares it as " + field->ClassName + ", the layout as " + object.ClassName);
         bound[index] = true;
@@ -69,12 +69,12 @@ private:
             if (!holder)
                 Fail(object.Children.front().Line, object.Children.front().Name,
                      object.Name + " cannot hold other objects");
-            for (const TLayoutObject &child : object.Children)
+            for (TLayoutObject &child : object.Children)
                 Create(form, *holder, child);
         }
     }
 
-    TComponent *Named(const String &name) const
+    TComponent *Find(const String &name) const override
     {
         for (const auto &[component, object] : read)
             if (object->Name == name)
@@ -82,17 +82,16 @@ private:
         return nullptr;
     }
 
-    void ReadProperties(TComponent *component, const TLayoutObject &object)
+    void ReadProperties(TComponent *component, TLayoutObject &object)
     {
-        for (const TLayoutProperty &prop : object.Properties) {
-            if (prop.Name.StartsWith("On") && prop.Value.kind == TLayoutValue::Identifier) {
+        for (TLayoutProperty &prop : object.Properties) {
+            if (prop.Name.Units().starts_with(u"On") && prop.Value.kind == TLayoutValue::Identifier) {
                 BindHandler(component, object, prop);
                 continue;
             }
             try {
-                TLayoutValue value = prop.Value;
-                value.Resolve = [this](const String &name) { return Named(name); };
-                if (!component->ReadProperty(prop.Name, value))
+                prop.Value.Names = this;
+                if (!component->ReadProperty(prop.Name, prop.Value))
                     Fail(prop.Line, prop.Name, object.ClassName + " has no such property");
             } catch (const ELayoutValue &error) {
                 Fail(prop.Line, prop.Name, error.Message);
@@ -118,7 +117,7 @@ private:
     const std::vector<TPublishedField> &fields;
     const std::vector<TPublishedHandler> &handlers;
     std::vector<bool> bound = std::vector<bool>(fields.size());
-    std::vector<std::pair<TComponent *, const TLayoutObject *>> read;
+    std::vector<std::pair<TComponent *, TLayoutObject *>> read;
 };
 
 } // namespace
@@ -126,7 +125,7 @@ private:
 void BindLayout(TWinControl &form, const char *className, const String &file, std::string_view source,
                 const std::vector<TPublishedField> &fields, const std::vector<TPublishedHandler> &handlers)
 {
-    const TLayoutObject root = ParseLayout(file, source);
+    TLayoutObject root = ParseLayout(file, source);
     Binder(file, className, fields, handlers).Bind(form, root);
 }
 

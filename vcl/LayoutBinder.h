@@ -12,11 +12,13 @@ namespace vcl {
 
 class TWinControl;
 
-// One field a form offers to its layout.
+// One field a form offers to its layout. Plain data, names and a function
+// of the field's class: a window's list of them is built at each start-up.
 struct TPublishedField {
-    String Name;
+    const char *Name;
     const char *ClassName;
-    std::function<bool(TComponent *)> Bind; // false when the kind differs
+    bool (*Bind)(TComponent *component, void *slot); // false when the kind differs
+    void *Slot;
 };
 
 struct TPublishedHandler {
@@ -24,13 +26,16 @@ struct TPublishedHandler {
     std::variant<TNotifyEvent, TCloseEvent> Handler;
 };
 
+template <class T> bool BindField(TComponent *component, void *slot)
+{
+    T *typed = dynamic_cast<T *>(component);
+    *static_cast<T **>(slot) = typed;
+    return typed != nullptr;
+}
+
 template <class T> TPublishedField PublishedField(const char *name, T *&slot)
 {
-    return {name, T::StaticClassName, [&slot](TComponent *component) {
-                T *typed = dynamic_cast<T *>(component);
-                slot = typed;
-                return typed != nullptr;
-            }};
+    return {name, T::StaticClassName, &BindField<T>, &slot};
 }
 
 template <class C> TPublishedHandler PublishedHandler(const char *name, C *self, void (C::*method)(TObject *))

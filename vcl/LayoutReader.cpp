@@ -2,8 +2,7 @@
 
 #include "Program.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
 #include <string>
 
 namespace vcl {
@@ -37,21 +36,21 @@ bool TLayoutValue::ToBoolean() const
     return ToEnum<bool>({{"True", true}, {"False", false}});
 }
 
-String TLayoutValue::ToIdentifier() const
+const String &TLayoutValue::ToIdentifier() const
 {
     if (kind != Identifier)
         Throw("expects a name");
     return text;
 }
 
-std::vector<String> TLayoutValue::ToSet() const
+const std::vector<String> &TLayoutValue::ToSet() const
 {
     if (kind != Set)
         Throw("expects a set in [ ]");
     return items;
 }
 
-std::vector<String> TLayoutValue::ToList() const
+const std::vector<String> &TLayoutValue::ToList() const
 {
     if (kind != List)
         Throw("expects a list of texts in ( )");
@@ -68,8 +67,8 @@ TColor TLayoutValue::ToColor() const
 
 TComponent *TLayoutValue::ToComponent() const
 {
-    const String name = ToIdentifier();
-    TComponent *found = Resolve ? Resolve(name) : nullptr;
+    const String &name = ToIdentifier();
+    TComponent *found = Names ? Names->Find(name) : nullptr;
     if (!found)
         Throw("no object named " + name + " in this window");
     return found;
@@ -92,10 +91,14 @@ ELayoutError::ELayoutError(const String &file, int line, const String &name, con
 
 namespace {
 
+// A token is a slice of the source, or of the parser's own buffer for a text
+// with doubled quotes. It becomes a String only where the layout keeps it, so
+// that reading makes few calls that could throw: on the web each one is a
+// trip through the page's exception handling.
 struct Token {
     enum Kind { End, Name, Number, Text, Symbol };
     Kind kind = End;
-    String text;
+    std::string_view text;
     long long number = 0;
     int line = 1;
 };
@@ -110,22 +113,18 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool EqualsIgnoringCase(const String &a, const char *b)
+char Lower(char c)
 {
-    const std::u16string &units = a.Units();
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, const char *b)
+{
     std::size_t i = 0;
-    for (; b[i]; ++i) {
-        if (i >= units.size())
+    for (; b[i]; ++i)
+        if (i >= a.size() || Lower(a[i]) != Lower(b[i]))
             return false;
-        char16_t x = units[i], y = char16_t(b[i]);
-        if (x >= u'A' && x <= u'Z')
-            x = char16_t(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z')
-            y = char16_t(y - u'A' + u'a');
-        if (x != y)
-            return false;
-    }
-    return i == units.size();
+    return i == a.size();
 }
 
 class Parser {
@@ -134,102 +133,107 @@ public:
 
     TLayoutObject Document()
     {
-        TLayoutObject root = Object();
+        TLayoutObject root;
+        Object(root);
         if (tok.kind != Token::End)
             Fail(tok.line, tok.text, "text after the last 'end'");
         return root;
     }
 
 private:
-    [[noreturn]] void Fail(int line, const String &name, const String &problem)
+    [[noreturn]] void Fail(int line, const String &name, const String &problem) const
     {
         throw ELayoutError(file, line, name.IsEmpty() ? String("(end of file)") : name, problem);
     }
+    [[noreturn]] void Fail(int line, std::string_view name, const String &problem) const
+    {
+        Fail(line, String(name), problem);
+    }
 
     bool IsWord(const char *word) const { return tok.kind == Token::Name && EqualsIgnoringCase(tok.text, word); }
-    bool IsSymbol(char c) const { return tok.kind == Token::Symbol && tok.text[0] == char16_t(c); }
+    bool IsSymbol(char c) const { return tok.kind == Token::Symbol && tok.text[0] == c; }
 
-    void Expect(char c, const String &context)
+    void Expect(char c, const char *context)
     {
         if (!IsSymbol(c))
             Fail(tok.line, tok.text, "expected '" + String(std::string(1, c)) + "' " + context);
         Next();
     }
 
-    String ExpectName(const String &what)
+    // Names, objects, properties and values are read into their place in the
+    // tree, which owns them, so that a failure leaves the parser nothing of
+    // its own to undo on its way out: on the web, each call that would have
+    // to is a trip through the page's exception handling.
+    void ExpectName(String &name, const char *what)
     {
         if (tok.kind != Token::Name || IsWord("end") || IsWord("object"))
-            Fail(tok.line, tok.text, "expected " + what);
-        String name = tok.text;
+            Fail(tok.line, tok.text, String("expected ") + what);
+        name = String(tok.text);
         Next();
-        return name;
     }
 
-    TLayoutObject Object()
+    void Object(TLayoutObject &obj)
     {
         if (!IsWord("object"))
             Fail(tok.line, tok.text, "expected 'object'");
-        TLayoutObject obj;
         obj.Line = tok.line;
         Next();
-        obj.Name = ExpectName("an object name");
+        ExpectName(obj.Name, "an object name");
         Expect(':', "after the object name");
-        obj.ClassName = ExpectName("a class name");
+        ExpectName(obj.ClassName, "a class name");
         for (;;) {
             if (IsWord("end")) {
                 Next();
-                return obj;
+                return;
             }
             if (IsWord("object")) {
-                obj.Children.push_back(Object());
+                Object(obj.Children.emplace_back());
                 continue;
             }
             if (tok.kind != Token::Name)
                 Fail(tok.line, tok.text, "expected a property, an object or 'end' in " + obj.Name);
-            TLayoutProperty prop;
+            TLayoutProperty &prop = obj.Properties.emplace_back();
             prop.Line = tok.line;
-            prop.Name = tok.text;
+            prop.Name = String(tok.text);
             Next();
             Expect('=', "after the property name");
-            prop.Value = Value(prop.Name);
-            for (const TLayoutProperty &seen : obj.Properties)
-                if (seen.Name == prop.Name)
+            Value(prop.Value, prop.Name);
+            for (std::size_t i = 0; i + 1 < obj.Properties.size(); ++i)
+                if (obj.Properties[i].Name == prop.Name)
                     Fail(prop.Line, prop.Name, "set twice in " + obj.Name);
-            obj.Properties.push_back(std::move(prop));
         }
     }
 
-    TLayoutValue Value(const String &property)
+    void Value(TLayoutValue &v, const String &property)
     {
-        TLayoutValue v;
         switch (tok.kind) {
         case Token::Number:
             v.kind = TLayoutValue::Integer;
             v.integer = tok.number;
             Next();
-            return v;
+            return;
         case Token::Text:
             v.kind = TLayoutValue::Text;
-            v.text = JoinedText();
-            return v;
+            JoinedText(v.text);
+            return;
         case Token::Name:
             if (IsWord("end") || IsWord("object"))
                 break;
             v.kind = TLayoutValue::Identifier;
-            v.text = tok.text;
+            v.text = String(tok.text);
             Next();
-            return v;
+            return;
         case Token::Symbol:
             if (IsSymbol('[')) {
                 v.kind = TLayoutValue::Set;
                 Next();
                 while (!IsSymbol(']')) {
-                    v.items.push_back(ExpectName("a name or ']' in the set"));
+                    ExpectName(v.items.emplace_back(), "a name or ']' in the set");
                     if (!IsSymbol(']'))
                         Expect(',', "between the set's names");
                 }
                 Next();
-                return v;
+                return;
             }
             if (IsSymbol('(')) {
                 v.kind = TLayoutValue::List;
@@ -237,10 +241,10 @@ private:
                 while (!IsSymbol(')')) {
                     if (tok.kind != Token::Text)
                         Fail(tok.line, tok.text, "expected a quoted text or ')' in the list");
-                    v.items.push_back(JoinedText());
+                    JoinedText(v.items.emplace_back());
                 }
                 Next();
-                return v;
+                return;
             }
             break;
         case Token::End:
@@ -249,27 +253,28 @@ private:
         Fail(tok.line, property, "expected a value");
     }
 
-    String JoinedText()
+    // Texts joined with +, each made a String before the next token reuses
+    // the buffer.
+    void JoinedText(String &text)
     {
-        String text = tok.text;
+        text = String(tok.text);
         Next();
         while (IsSymbol('+')) {
             Next();
             if (tok.kind != Token::Text)
                 Fail(tok.line, tok.text, "expected a quoted text after '+'");
-            text += tok.text;
+            text += String(tok.text);
             Next();
         }
-        return text;
     }
 
     // One whole UTF-8 character from `pos`, for messages.
-    String CharacterAt(std::size_t at) const
+    std::string_view CharacterAt(std::size_t at) const
     {
         std::size_t end = at + 1;
         while (end < src.size() && (static_cast<unsigned char>(src[end]) & 0xC0) == 0x80)
             ++end;
-        return String(src.substr(at, end - at));
+        return src.substr(at, end - at);
     }
 
     void Next()
@@ -279,45 +284,52 @@ private:
         tok.line = line;
         if (pos >= src.size())
             return;
+        const std::size_t start = pos;
         const char c = src[pos];
         if (IsLetter(c)) {
-            const std::size_t start = pos;
             while (pos < src.size() && (IsLetter(src[pos]) || IsDigit(src[pos]) || src[pos] == '.'))
                 ++pos;
             tok.kind = Token::Name;
-            tok.text = String(src.substr(start, pos - start));
+            tok.text = src.substr(start, pos - start);
         } else if (IsDigit(c) || (c == '-' && pos + 1 < src.size() && IsDigit(src[pos + 1]))) {
-            const std::size_t start = pos++;
+            ++pos;
             while (pos < src.size() && IsDigit(src[pos]))
                 ++pos;
-            const std::string digits(src.substr(start, pos - start));
             tok.kind = Token::Number;
-            tok.text = String(digits);
-            errno = 0;
-            tok.number = std::strtoll(digits.c_str(), nullptr, 10);
-            if (errno == ERANGE)
+            tok.text = src.substr(start, pos - start);
+            const auto [end, error] = std::from_chars(tok.text.data(), tok.text.data() + tok.text.size(), tok.number);
+            if (error == std::errc::result_out_of_range)
                 Fail(line, tok.text, "number too large");
         } else if (c == '\'') {
             tok.kind = Token::Text;
-            std::string text;
+            // Quoted text without a doubled quote is the source's own slice.
+            bool doubled = false;
             for (++pos;; ++pos) {
                 if (pos >= src.size() || src[pos] == '\n')
-                    Fail(tok.line, "'", "text not closed on its line");
+                    Fail(tok.line, std::string_view("'"), "text not closed on its line");
                 if (src[pos] == '\'') {
                     if (pos + 1 < src.size() && src[pos + 1] == '\'') {
-                        text += '\'';
+                        doubled = true;
                         ++pos;
                         continue;
                     }
-                    ++pos;
                     break;
                 }
-                text += src[pos];
             }
-            tok.text = String(text);
+            tok.text = src.substr(start + 1, pos - start - 1);
+            ++pos;
+            if (doubled) {
+                unquoted.clear();
+                for (std::size_t i = 0; i < tok.text.size(); ++i) {
+                    unquoted += tok.text[i];
+                    if (tok.text[i] == '\'')
+                        ++i;
+                }
+                tok.text = unquoted;
+            }
         } else if (std::string_view(":=[](),+").find(c) != std::string_view::npos) {
             tok.kind = Token::Symbol;
-            tok.text = String(std::string(1, c));
+            tok.text = src.substr(pos, 1);
             ++pos;
         } else {
             Fail(line, CharacterAt(pos), "unexpected character");
@@ -347,6 +359,7 @@ private:
     std::size_t pos = 0;
     int line = 1;
     Token tok;
+    std::string unquoted;
 };
 
 } // namespace

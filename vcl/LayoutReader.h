@@ -19,7 +19,6 @@
 #include "Graphics.h"
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,14 +26,35 @@ namespace vcl {
 
 class TComponent;
 
+// Whether `text` is `name`, which is ASCII, with no String made for it: the
+// reader compares many names against its tables.
+inline bool IsName(const String &text, const char *name)
+{
+    const std::u16string &units = text.Units();
+    std::size_t i = 0;
+    for (; name[i]; ++i)
+        if (i >= units.size() || units[i] != char16_t(static_cast<unsigned char>(name[i])))
+            return false;
+    return i == units.size();
+}
+
+// The objects of the window being read, found by name; the binder's.
+class TLayoutNames {
+public:
+    virtual TComponent *Find(const String &name) const = 0;
+
+protected:
+    ~TLayoutNames() = default;
+};
+
 struct TLayoutValue {
     enum Kind { Integer, Text, Identifier, Set, List };
     Kind kind = Integer;
     long long integer = 0;
     String text;              // Text and Identifier
     std::vector<String> items; // Set and List
-    // Finds an object of the same window by name; set by the binder.
-    std::function<TComponent *(const String &)> Resolve;
+    // Set by the binder, for values that name another object.
+    const TLayoutNames *Names = nullptr;
 
     static TLayoutValue Ident(const String &name);
 
@@ -42,18 +62,18 @@ struct TLayoutValue {
     int ToInteger(int minimum = -32768, int maximum = 32767) const;
     String ToString() const;
     bool ToBoolean() const;
-    String ToIdentifier() const;
-    std::vector<String> ToSet() const;
-    std::vector<String> ToList() const;
+    const String &ToIdentifier() const;
+    const std::vector<String> &ToSet() const;
+    const std::vector<String> &ToList() const;
     TColor ToColor() const;
     // The object of the same window this names.
     TComponent *ToComponent() const;
     // Maps an identifier through `names`.
     template <class E> E ToEnum(std::initializer_list<std::pair<const char *, E>> names) const
     {
-        const String ident = ToIdentifier();
+        const String &ident = ToIdentifier();
         for (const auto &[name, value] : names)
-            if (ident == name)
+            if (IsName(ident, name))
                 return value;
         Throw("'" + ident + "' is not a value it can take");
     }
@@ -74,7 +94,7 @@ template <class C, std::size_t N>
 bool ReadPropertyRow(const TPropertyRow<C> (&rows)[N], C &self, const String &name, const TLayoutValue &value)
 {
     for (const TPropertyRow<C> &row : rows) {
-        if (name == row.Name) {
+        if (IsName(name, row.Name)) {
             row.Read(self, value);
             return true;
         }

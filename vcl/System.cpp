@@ -9,33 +9,36 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-void AppendUtf16(std::u16string &out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += char16_t(c);
-    } else {
-        c -= 0x10000;
-        out += char16_t(0xD800 + (c >> 10));
-        out += char16_t(0xDC00 + (c & 0x3FF));
-    }
-}
-
-void AppendUtf8(std::string &out, char32_t c)
+char *PutUtf8(char *out, char32_t c)
 {
     if (c < 0x80) {
-        out += char(c);
+        *out++ = char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The code points of UTF-16 units, each lone surrogate as U+FFFD.
+template <class F> void EachCodePoint(const std::u16string &units, F f)
+{
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = replacement;
+        f(c);
     }
 }
 
@@ -69,15 +72,13 @@ int Trailing(unsigned char lead, unsigned char &low, unsigned char &high)
     return 0;
 }
 
-} // namespace
-
-String::String(std::string_view utf8)
+// The UTF-16 units of UTF-8 bytes, each given to `put`.
+template <class F> void EachUnit(std::string_view utf8, F put)
 {
-    units.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         if (lead < 0x80) {
-            units += char16_t(lead);
+            put(char16_t(lead));
             ++i;
             continue;
         }
@@ -96,27 +97,44 @@ String::String(std::string_view utf8)
             c = (c << 6) | (next & 0x3F);
             ++end;
         }
-        if (extra == 0 || end - i != std::size_t(extra) + 1)
-            units += char16_t(replacement);
-        else
-            AppendUtf16(units, c);
+        if (extra == 0 || end - i != std::size_t(extra) + 1) {
+            put(char16_t(replacement));
+        } else {
+            char16_t units[2];
+            const int count = ToUtf16(c, units);
+            for (int k = 0; k < count; ++k)
+                put(units[k]);
+        }
         i = end;
     }
 }
 
+// Counted first, then made at its size and written in place: one allocation
+// and no other call that could throw, which on the web would be a trip
+// through the page's exception handling for every character.
+std::u16string Utf16Of(std::string_view utf8)
+{
+    std::size_t size = 0;
+    EachUnit(utf8, [&](char16_t) { ++size; });
+    std::u16string units(size, u'\0');
+    char16_t *out = units.data();
+    EachUnit(utf8, [&](char16_t unit) { *out++ = unit; });
+    return units;
+}
+
+} // namespace
+
+String::String(std::string_view utf8) : units(Utf16Of(utf8)) {}
+
 std::string String::ToUtf8() const
 {
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = replacement;
-        AppendUtf8(out, c);
-    }
-    return out;
+    // Measured first, then written in place, as Utf16Of does.
+    std::size_t size = 0;
+    EachCodePoint(units, [&](char32_t c) { size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
+    std::string bytes(size, '\0');
+    char *out = bytes.data();
+    EachCodePoint(units, [&](char32_t c) { out = PutUtf8(out, c); });
+    return bytes;
 }
 
 String String::Mid(int start, int count) const

@@ -89,6 +89,19 @@ String operator+(const String &a, const String &b);
 String operator+(String &&a, const String &b);
 String IntToStr(long long value);
 
+// One code point as UTF-16 into units; returns how many it took (1 or 2).
+inline int ToUtf16(char32_t c, char16_t (&units)[2]) noexcept
+{
+    if (c < 0x10000) {
+        units[0] = char16_t(c);
+        return 1;
+    }
+    c -= 0x10000;
+    units[0] = char16_t(0xD800 + (c >> 10));
+    units[1] = char16_t(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
 // For test failures and diagnostics.
 std::ostream &operator<<(std::ostream &out, const String &text);
 void PrintTo(const String &text, std::ostream *out);

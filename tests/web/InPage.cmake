@@ -28,8 +28,10 @@ add_dependencies(web_test_page verolune_fonts)
 function(run_in_page target)
     set_target_properties(${target} PROPERTIES
         CROSSCOMPILING_EMULATOR "${VEROLUNE_NODE};${PROJECT_SOURCE_DIR}/tests/web/run-in-page.mjs")
-    # Deep stacks of nested loops under a test's own.
-    target_link_options(${target} PRIVATE -sASYNCIFY_STACK_SIZE=65536)
+    # Deep stacks of nested loops under a test's own; ASYNCIFY's assertions
+    # trap where a wait would unwind through a function it left as it was
+    # (vcl/web/never-waits.txt).
+    target_link_options(${target} PRIVATE -sASYNCIFY_STACK_SIZE=65536 -sBINARYEN_EXTRA_PASSES=--pass-arg=asyncify-asserts)
     # A program of the core alone is started by the page as the others are.
     target_link_libraries(${target} PRIVATE vcl_web_program)
     add_dependencies(${target} web_test_page web_test_packages)

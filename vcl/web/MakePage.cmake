@@ -11,9 +11,12 @@ set(PAGE_SCRIPT "")
 set(PAGE_CODE "")
 if(SCRIPT)
     # The program's code is fetched and compiled while the page and its
-    # script are read; the boot script hands it to the program.
+    # script are read; the boot script hands it to the program. The preload
+    # lets the browser ask for it as soon as it sees the page's head, before
+    # the first script has run.
     string(REGEX REPLACE "\\.js$" ".wasm" wasm "${SCRIPT}")
-    set(PAGE_CODE "<script>window.programCode = WebAssembly.compileStreaming(fetch('${wasm}'));</script>")
+    set(PAGE_CODE "<link rel=\"preload\" href=\"${wasm}\" as=\"fetch\" type=\"application/wasm\" crossorigin>
+<script>window.programCode = WebAssembly.compileStreaming(fetch('${wasm}'));</script>")
     set(PAGE_SCRIPT "<script src=\"${SCRIPT}\"></script>")
 endif()
 configure_file(${TEMPLATE} ${OUTPUT}.new @ONLY)

@@ -22,6 +22,10 @@ void vcl_web_post_call();
 // Wakes a loop that waits, so that it looks at whether it has ended.
 void vcl_web_wake();
 
+// Where start-up spends its time, for the benchmarks: the first mark of
+// that name on the page's clock.
+void vcl_web_mark(const char *name);
+
 // The page's title, which its tab shows.
 void vcl_web_title(const char16_t *title, int length);
 
@@ -30,6 +34,8 @@ void vcl_web_title(const char16_t *title, int length);
 void vcl_web_screen(int *out);
 int vcl_web_scroll_bar_width();
 
+// Whether every face of the page has loaded or failed to.
+int vcl_web_fonts_settled();
 // Whether the page has loaded its own face called `family`.
 int vcl_web_font_loaded(const char16_t *family, int length);
 // Text measuring, in the font set last.

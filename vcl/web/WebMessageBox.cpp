@@ -57,6 +57,7 @@ int CaptionWidth(const String &caption)
 
 void ShowWebMessageBox(const TMessageBox &box)
 {
+    vcl_web_mark("vcl-first-message");
     TMessageMetrics metrics;
     int screen[4];
     vcl_web_screen(screen);
@@ -65,9 +66,14 @@ void ShowWebMessageBox(const TMessageBox &box)
     const TWebLines lines(box.Text, MessageFont(), MessageWrapWidth(metrics.PixelsPerInch, metrics.Screen));
     metrics.Text = lines.Extent();
     metrics.ButtonHint = {75, 23};
-    metrics.ScrollBarWidth = vcl_web_scroll_bar_width();
     metrics.CaptionWidth = CaptionWidth(box.Caption);
-    MessageDialog dialog(box, LayOutMessageBox(box, metrics), lines);
+    TMessageLayout layout = LayOutMessageBox(box, metrics);
+    // Measuring the scroll bar lays the page out: only for text that scrolls.
+    if (layout.Scrolls) {
+        metrics.ScrollBarWidth = vcl_web_scroll_bar_width();
+        layout = LayOutMessageBox(box, metrics);
+    }
+    MessageDialog dialog(box, layout, lines);
     WebWidgetSet().RunLoop(dialog.dismissed);
 }
 

@@ -28,14 +28,7 @@ double TWebTextMeasure::Advance(char32_t character)
     if (known != advances.end())
         return known->second;
     char16_t units[2];
-    int length = 1;
-    if (character >= 0x10000) {
-        units[0] = char16_t(0xD800 + ((character - 0x10000) >> 10));
-        units[1] = char16_t(0xDC00 + ((character - 0x10000) & 0x3FF));
-        length = 2;
-    } else {
-        units[0] = char16_t(character);
-    }
+    const int length = ToUtf16(character, units);
     return advances[character] = vcl_web_measure(units, length);
 }
 

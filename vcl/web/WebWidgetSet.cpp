@@ -29,9 +29,11 @@ void TWebWidgetSet::Initialize()
 {
     vcl_web_start();
     // No window shows text in a face that stands in for the page's own until
-    // they are there; they load while the program does.
+    // they are there; they load while the program does, and have mostly
+    // arrived before it, when waiting for them would only cost time.
     if (!fontsLoaded) {
-        vcl_web_fonts_ready();
+        if (!vcl_web_fonts_settled())
+            vcl_web_fonts_ready();
         fontsLoaded = true;
     }
 }

@@ -145,6 +145,16 @@ Module['desktop'] = (function () {
 
     // ------------------------------------------------------------ fonts
 
+    // Whether every face of the page has loaded (or failed to), so that the
+    // program need not wait for them. Either way the benchmarks' mark is set
+    // once they are.
+    fontsSettled() {
+      for (const face of document.fonts)
+        if (face.status !== 'loaded' && face.status !== 'error') return false;
+      performance.mark('vcl-fonts-ready');
+      return true;
+    }
+
     async fontsReady() {
       await Promise.all(Array.from(document.fonts, face => face.load().catch(() => null)));
       performance.mark('vcl-fonts-ready');
@@ -972,15 +982,17 @@ Module['desktop'] = (function () {
   }
 
   const desktop = new Desktop();
-  // Each face is made ready for measuring as it arrives, while the program
-  // loads, rather than when the first window measures its text.
+  // A face's first measuring costs a few milliseconds. Each is made ready
+  // when the page has nothing else to do, rather than on the way to the first
+  // window, which makes ready only the faces it draws with.
+  const idle = window.requestIdleCallback || (work => setTimeout(work, 0));
   if (typeof document !== 'undefined' && document.fonts)
     for (const face of document.fonts)
-      face.load().then(() => {
+      face.load().then(() => idle(() => {
         desktop.measureFont(face.family.replace(/^["']|["']$/g, ''), 11, face.weight === '700' || face.weight === 'bold', false);
         desktop.measure('Hg');
         desktop.fontHeight();
-      }, () => null);
+      }), () => null);
 
   // Texts cross as UTF-16 units, unit for unit, lone surrogates included.
   desktop.string = function (ptr, length) {

@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
   vcl_web_post_call: function () { Module['desktop'].post(5, 0); },
   vcl_web_wake: function () { Module['desktop'].post(8, 0); },
 
+  vcl_web_mark: function (name) {
+    const text = UTF8ToString(name);
+    if (!performance.getEntriesByName(text).length) performance.mark(text);
+  },
+
   vcl_web_title: function (ptr, length) { document.title = Module['desktop'].string(ptr, length); },
 
   vcl_web_screen: function (out) {
@@ -29,6 +34,7 @@ mergeInto(LibraryManager.library, {
     return d.scrollBarWidth;
   },
 
+  vcl_web_fonts_settled: function () { return Module['desktop'].fontsSettled(); },
   vcl_web_font_loaded: function (ptr, length) {
     const d = Module['desktop'];
     return d.fontLoaded(d.string(ptr, length));

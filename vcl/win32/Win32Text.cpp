@@ -471,16 +471,10 @@ double TGdiTextMeasure::Advance(char32_t character)
     auto known = advances.find(character);
     if (known != advances.end())
         return known->second;
-    wchar_t units[2];
-    int count = 1;
-    if (character >= 0x10000) {
-        units[0] = wchar_t(0xD800 + ((character - 0x10000) >> 10));
-        units[1] = wchar_t(0xDC00 + ((character - 0x10000) & 0x3FF));
-        count = 2;
-    } else {
-        units[0] = wchar_t(character);
-    }
-    return advances.emplace(character, double(ShapedWidth(dc, font, units, count))).first->second;
+    char16_t units[2];
+    const int count = ToUtf16(character, units);
+    return advances.emplace(character, double(ShapedWidth(dc, font, reinterpret_cast<const wchar_t *>(units), count)))
+        .first->second;
 }
 
 TGdiLines::TGdiLines(const String &text, HFONT font, int wrapWidth) : text(text), font(font)
