@@ -32,5 +32,10 @@ for dll in $dlls; do
     [ "$known" = yes ] || bad "imports $dll, which Windows does not provide"
 done
 
+# Uniscribe from usp10: gdi32 exports it only from Windows 10 on (Wine's
+# does too), so a program linking it from there cannot start on Windows 7.
+from_gdi=$(echo "$headers" | awk '/DLL Name:/ { dll = tolower($3) } dll == "gdi32.dll" && $NF ~ /^Script/ { print $NF }')
+[ -z "$from_gdi" ] || bad "takes Uniscribe from GDI32.dll, which Windows 7 lacks: $(echo $from_gdi) (link usp10 before gdi32)"
+
 [ "$errors" -eq 0 ] || fail "$errors problem(s) in $EXE"
 echo "check-windows-exe: OK ($EXE: PE32 GUI, imports $(echo $dlls))"

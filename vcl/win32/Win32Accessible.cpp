@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <cwchar>
+
 namespace vcl::win32 {
 
 namespace {
@@ -16,18 +18,69 @@ constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
 constexpr GUID liveSetting = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
 constexpr int polite = 1;
 
-void EnsureCom()
+// A function of a system DLL, from the system's own folder, loaded the
+// first time it is asked for and kept. COM, oleacc and UI Automation are
+// not imported: a start with no screen reader listening pays for none of
+// them, and they load when a screen reader first asks or the first
+// announcement is made.
+template <typename Pointer>
+void Load(Pointer &entry, const wchar_t *dll, const char *name)
 {
-    // The system's objects are handed to other processes through COM.
-    static const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    (void)started;
+    entry = nullptr;
+    wchar_t path[MAX_PATH];
+    const UINT folder = GetSystemDirectoryW(path, MAX_PATH);
+    if (!folder || folder + 1 + std::wcslen(dll) >= MAX_PATH)
+        return;
+    path[folder] = L'\\';
+    std::wcscpy(path + folder + 1, dll);
+    if (HMODULE module = LoadLibraryW(path))
+        entry = reinterpret_cast<Pointer>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+struct Com {
+    decltype(&CoInitializeEx) Initialize;
+    decltype(&CoCreateInstance) CreateInstance;
+    decltype(&SysAllocStringLen) AllocString;
+    decltype(&SysFreeString) FreeString;
+    decltype(&CreateStdAccessibleObject) StandardObject;
+    decltype(&LresultFromObject) ResultFromObject;
+
+    Com()
+    {
+        Load(Initialize, L"ole32.dll", "CoInitializeEx");
+        Load(CreateInstance, L"ole32.dll", "CoCreateInstance");
+        Load(AllocString, L"oleaut32.dll", "SysAllocStringLen");
+        Load(FreeString, L"oleaut32.dll", "SysFreeString");
+        Load(StandardObject, L"oleacc.dll", "CreateStdAccessibleObject");
+        Load(ResultFromObject, L"oleacc.dll", "LresultFromObject");
+    }
+};
+
+// The system's objects are handed to other processes through COM: the
+// thread joins an apartment the first time one is needed (or keeps the one
+// it is in). Null when the system has no COM to give.
+const Com *EnsureCom()
+{
+    static const Com com;
+    static const bool ready = [] {
+        if (!com.Initialize || !com.CreateInstance || !com.AllocString || !com.FreeString)
+            return false;
+        com.Initialize(nullptr, COINIT_APARTMENTTHREADED);
+        return true;
+    }();
+    return ready ? &com : nullptr;
+}
+
+BSTR Bstr(const Com &com, const String &text)
+{
+    return com.AllocString(Wide(text), UINT(text.Length()));
 }
 
 // The system's accessible object for a control, with the name the layer
 // gives it; everything else is the system's object's own answer.
 class NamedAccessible final : public IAccessible {
 public:
-    NamedAccessible(HWND hwnd, IAccessible *system) : hwnd(hwnd), system(system) {}
+    NamedAccessible(const Com &com, HWND hwnd, IAccessible *system) : com(com), hwnd(hwnd), system(system) {}
     ~NamedAccessible() { system->Release(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **out) override
@@ -75,7 +128,7 @@ public:
             if (TWin32Window *window = TWin32Window::Of(hwnd)) {
                 const String own = window->AccessibleName();
                 if (!own.IsEmpty()) {
-                    *name = SysAllocStringLen(Wide(own), UINT(own.Length()));
+                    *name = Bstr(com, own);
                     return *name ? S_OK : E_OUTOFMEMORY;
                 }
             }
@@ -95,7 +148,7 @@ public:
             if (!value)
                 return E_POINTER;
             const String own = window->AccessibleValue();
-            *value = SysAllocStringLen(Wide(own), UINT(own.Length()));
+            *value = Bstr(com, own);
             return *value ? S_OK : E_OUTOFMEMORY;
         }
         return system->get_accValue(child, value);
@@ -109,7 +162,7 @@ public:
         if (TWin32Window *window = Own(child); window && window->AccessibleRole()) {
             if (!role)
                 return E_POINTER;
-            VariantInit(role);
+            *role = VARIANT{};
             role->vt = VT_I4;
             role->lVal = window->AccessibleRole();
             return S_OK;
@@ -165,6 +218,7 @@ private:
         return child.vt == VT_I4 && child.lVal == CHILDID_SELF ? TWin32Window::Of(hwnd) : nullptr;
     }
 
+    const Com &com;
     HWND hwnd;
     IAccessible *system;
     LONG references = 1;
@@ -175,13 +229,14 @@ LRESULT CALLBACK NamingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_GETOBJECT && LONG(lParam) == LONG(OBJID_CLIENT)) {
         TWin32Window *window = TWin32Window::Of(hwnd);
         if (window && (!window->AccessibleName().IsEmpty() || window->AccessibleRole())) {
-            EnsureCom();
+            const Com *com = EnsureCom();
             IAccessible *system = nullptr;
-            if (SUCCEEDED(CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
-                                                    reinterpret_cast<void **>(&system))) &&
+            if (com && com->StandardObject && com->ResultFromObject &&
+                SUCCEEDED(com->StandardObject(hwnd, OBJID_CLIENT, IID_IAccessible,
+                                              reinterpret_cast<void **>(&system))) &&
                 system) {
-                auto *named = new NamedAccessible(hwnd, system);
-                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, named);
+                auto *named = new NamedAccessible(*com, hwnd, system);
+                const LRESULT result = com->ResultFromObject(IID_IAccessible, wParam, named);
                 named->Release();
                 return result;
             }
@@ -199,14 +254,14 @@ void MarkLive(HWND hwnd)
     if (GetPropW(hwnd, marked))
         return;
     SetPropW(hwnd, marked, HANDLE(1));
-    EnsureCom();
+    const Com *com = EnsureCom();
     IAccPropServices *services = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void **>(&services))) ||
+    if (!com ||
+        FAILED(com->CreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                   reinterpret_cast<void **>(&services))) ||
         !services)
         return;
-    VARIANT value;
-    VariantInit(&value);
+    VARIANT value{};
     value.vt = VT_I4;
     value.lVal = polite;
     services->SetHwndProp(hwnd, DWORD(OBJID_CLIENT), CHILDID_SELF, liveSetting, value);
@@ -219,24 +274,28 @@ void Notify(HWND hwnd, const String &text, const String &activity)
 {
     using HostProvider = HRESULT(WINAPI *)(HWND, IUnknown **);
     using RaiseNotification = HRESULT(WINAPI *)(IUnknown *, int, int, BSTR, BSTR);
-    static HMODULE automation = LoadLibraryW(L"uiautomationcore.dll");
-    static auto host = automation ? reinterpret_cast<HostProvider>(reinterpret_cast<void (*)()>(
-                                        GetProcAddress(automation, "UiaHostProviderFromHwnd")))
-                                  : nullptr;
-    static auto raise = automation ? reinterpret_cast<RaiseNotification>(reinterpret_cast<void (*)()>(
-                                         GetProcAddress(automation, "UiaRaiseNotificationEvent")))
-                                   : nullptr;
-    if (!host || !raise)
+    struct Automation {
+        HostProvider host;
+        RaiseNotification raise;
+        Automation()
+        {
+            Load(host, L"uiautomationcore.dll", "UiaHostProviderFromHwnd");
+            Load(raise, L"uiautomationcore.dll", "UiaRaiseNotificationEvent");
+        }
+    };
+    static const Automation automation;
+    const Com *com = EnsureCom();
+    if (!com || !automation.host || !automation.raise)
         return;
     IUnknown *provider = nullptr;
-    if (FAILED(host(hwnd, &provider)) || !provider)
+    if (FAILED(automation.host(hwnd, &provider)) || !provider)
         return;
-    BSTR said = SysAllocStringLen(Wide(text), UINT(text.Length()));
-    BSTR from = SysAllocStringLen(Wide(activity), UINT(activity.Length()));
+    BSTR said = Bstr(*com, text);
+    BSTR from = Bstr(*com, activity);
     // NotificationKind_Other, NotificationProcessing_MostRecent.
-    raise(provider, 4, 3, said, from);
-    SysFreeString(said);
-    SysFreeString(from);
+    automation.raise(provider, 4, 3, said, from);
+    com->FreeString(said);
+    com->FreeString(from);
     provider->Release();
 }
 
