@@ -129,6 +129,102 @@ TEST_F(FieldTest, InputMethodsComposeThenCommit)
     EXPECT_EQ(field->inputMethodQuery(Qt::ImTextBeforeCursor).toString().size(), at);
 }
 
+TEST_F(FieldTest, AnInputMethodSelectsWithinTheTextItWasGiven)
+{
+    // A long answer is given to an input method only around the cursor:
+    // where it selects counts from the start of what it was given, and its
+    // commit replaces that and nothing far away.
+    std::u16string digits;
+    for (int i = 0; digits.size() < 100000; ++i)
+        digits += u"x" + std::u16string(1, char16_t(u'0' + i % 10));
+    const struct {
+        const char *name;
+        std::u16string text;
+        int cursor;
+        int start, length; // of the selection, from the cursor as the input method is told of it
+    } cases[] = {
+        {"a short answer", u"Marie-Ève", 5, -3, 3},
+        {"far into a long answer", digits, 60001, -3, 3},
+        {"backwards, far into a long answer", digits, 60001, 0, -3},
+    };
+    EditWidget *field = Widget(4);
+    for (const auto &c : cases) {
+        Field(4)->Text = String(c.text);
+        field->Editor().MoveCursor(c.cursor);
+        const QString given = field->inputMethodQuery(Qt::ImSurroundingText).toString();
+        const int at = field->inputMethodQuery(Qt::ImCursorPosition).toInt();
+        const int from = at + std::min(c.start, c.start + c.length), to = at + std::max(c.start, c.start + c.length);
+        QInputMethodEvent select(QString(), {{QInputMethodEvent::Selection, at + c.start, c.length, {}}});
+        QApplication::sendEvent(field, &select);
+        EXPECT_EQ(field->Editor().SelectionStart(), c.cursor - 3) << c.name;
+        EXPECT_EQ(field->Editor().SelectionEnd(), c.cursor) << c.name;
+        EXPECT_EQ(field->inputMethodQuery(Qt::ImCurrentSelection).toString(), given.mid(from, to - from)) << c.name;
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("Z"));
+        QApplication::sendEvent(field, &commit);
+        std::u16string expected = c.text;
+        expected.replace(std::size_t(c.cursor - 3), 3, u"Z");
+        EXPECT_TRUE(Field(4)->Text().Units() == expected) << c.name << ": only the selection gave way";
+        EXPECT_EQ(field->Editor().Cursor(), c.cursor - 2) << c.name;
+    }
+}
+
+TEST(FieldWidget, AnInputMethodFindsTheSelectionsAnchorWhereItIsDrawn)
+{
+    TLineEditor editor;
+    EditWidget field(editor);
+    field.resize(200, 24);
+    editor.SetText("Marie-Ève");
+    editor.Select(7, 0);
+    // Asked before the field was ever laid out or shown.
+    const QRect before = field.inputMethodQuery(Qt::ImAnchorRectangle).toRect();
+    const auto anchorX = [&](int position) {
+        const int cursor = editor.Cursor(), anchor = editor.Anchor();
+        editor.MoveCursor(position);
+        const int x = field.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+        editor.Select(anchor, cursor);
+        return x;
+    };
+    EXPECT_EQ(before.left(), anchorX(7));
+    EXPECT_GT(before.left(), anchorX(0));
+
+    // After a change and its undo, the anchor is where the text now puts it.
+    editor.Type(u"M");
+    ASSERT_TRUE(editor.Units() == u"Mve");
+    field.inputMethodQuery(Qt::ImCursorRectangle);
+    editor.Undo();
+    ASSERT_EQ(editor.Anchor(), 7);
+    EXPECT_EQ(field.inputMethodQuery(Qt::ImAnchorRectangle).toRect().left(), anchorX(7));
+}
+
+TEST(FieldWidget, AnEmptyFieldRunsTheWayItsLayoutDoesAndAFilledOneAsItsText)
+{
+    const struct {
+        const char *name;
+        Qt::LayoutDirection layout;
+        const char *text;
+        bool rightToLeft;
+    } cases[] = {
+        {"empty, left to right", Qt::LeftToRight, "", false},
+        {"empty, right to left", Qt::RightToLeft, "", true},
+        {"French in a right-to-left layout", Qt::RightToLeft, "Noël", false},
+        {"Hebrew in a left-to-right layout", Qt::LeftToRight, "שלום", true},
+    };
+    for (const auto &c : cases) {
+        TLineEditor editor;
+        EditWidget field(editor);
+        field.resize(200, 24);
+        field.setLayoutDirection(c.layout);
+        editor.SetText(c.text);
+        EXPECT_EQ(field.RightToLeft(), c.rightToLeft) << c.name;
+        // And it is drawn so: an empty field's cursor stands at its start.
+        const QRect cursor = field.CursorRect();
+        if (!*c.text)
+            EXPECT_EQ(cursor.center().x() > field.width() / 2, c.rightToLeft) << c.name;
+    }
+}
+
 TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)
 {
     EditWidget *field = Widget(7);

@@ -316,11 +316,15 @@ void EditWidget::TextSet()
 
 bool EditWidget::RightToLeft() const
 {
-    // As the toolkit's line edit: the text's first strong character, or the
-    // input method's direction while there is no text.
-    if (editor.Length() == 0)
-        return QGuiApplication::inputMethod()->inputDirection() == Qt::RightToLeft;
-    return QStringView(reinterpret_cast<const QChar *>(editor.Units().data()), editor.Length()).isRightToLeft();
+    // The text's first strong character; an empty field follows what is
+    // being composed in it, else the widget's layout direction. The input
+    // method is not asked: asked at every paint, a seatless Wayland session
+    // crashes in it.
+    if (editor.Length() > 0)
+        return QStringView(reinterpret_cast<const QChar *>(editor.Units().data()), editor.Length()).isRightToLeft();
+    if (!preedit.isEmpty())
+        return preedit.isRightToLeft();
+    return layoutDirection() == Qt::RightToLeft;
 }
 
 void EditWidget::InitStyleOption(QStyleOptionFrame *option) const
@@ -876,6 +880,9 @@ bool EditWidget::event(QEvent *event)
 
 void EditWidget::inputMethodEvent(QInputMethodEvent *event)
 {
+    // A selection it sets is within the text it was given around the
+    // cursor, which starts here whatever the commit changes after it.
+    const int given = Surrounding().From;
     const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != preedit ||
                               event->replacementLength() > 0;
     if (gettingInput && editor.HasSelection())
@@ -897,7 +904,7 @@ void EditWidget::inputMethodEvent(QInputMethodEvent *event)
     }
     for (const QInputMethodEvent::Attribute &a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
-            editor.Select(a.start, a.start + a.length);
+            editor.Select(given + a.start, given + a.start + a.length);
         } else if (a.type == QInputMethodEvent::Cursor) {
             preeditCursor = a.start;
             hideCursor = !a.length;
@@ -929,6 +936,7 @@ QVariant EditWidget::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImAnchorRectangle: {
         if (!editor.HasSelection())
             return CursorRect();
+        EnsureView();
         const QRect lineRect = LineRect();
         const int x = qRound(XOf(editor.Anchor())) - hscroll + lineRect.left();
         return QRect(x - 5, lineRect.top(), 10, lineRect.height() + 1);
@@ -1106,6 +1114,7 @@ void EditWidget::changeEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
         layoutValid = false;
         update();
         break;
