@@ -89,6 +89,12 @@ TEST(LineEditor, CursorStepsByCharacterAndWord)
          [](const TLineEditor &e, int p) { return e.PreviousCharacter(p); }, 4},
         {"no step past the end", "ab", 2, [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 2},
         {"no step before the start", "ab", 0, [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 0},
+        {"next word takes a hyphen with its accent", "lui-\u0301m\u00eame", 3,
+         [](const TLineEditor &e, int p) { return e.NextWord(p); }, 5},
+        {"previous word takes them back", "lui-\u0301m\u00eame", 5,
+         [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 3},
+        {"next word stops after a marked letter", "Zoe\u0308 Marie", 0,
+         [](const TLineEditor &e, int p) { return e.NextWord(p); }, 5},
     };
     for (const auto &c : cases) {
         TLineEditor editor;

@@ -220,9 +220,90 @@ TEST(FieldWidget, AnEmptyFieldRunsTheWayItsLayoutDoesAndAFilledOneAsItsText)
         EXPECT_EQ(field.RightToLeft(), c.rightToLeft) << c.name;
         // And it is drawn so: an empty field's cursor stands at its start.
         const QRect cursor = field.CursorRect();
-        if (!*c.text)
+        if (!*c.text) {
             EXPECT_EQ(cursor.center().x() > field.width() / 2, c.rightToLeft) << c.name;
+        }
     }
+}
+
+namespace {
+
+// A key pressed with the cursor at `from` in `text`, and where it goes.
+struct Step {
+    const char *name;
+    std::u16string text;
+    int from;
+    Key key;
+    int to;
+};
+
+std::u16string Repeated(std::u16string_view piece, int times)
+{
+    std::u16string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+
+const Step steps[] = {
+    {"CtrlRightStepsOverAHyphenWithItsAccent", u"lui-\u0301m\u00eame", 3, {Qt::Key_Right, ctrl}, 5},
+    {"CtrlLeftStepsBackOverIt", u"lui-\u0301m\u00eame", 5, {Qt::Key_Left, ctrl}, 3},
+    {"CtrlRightGoesToTheNextWord", u"Anne Marie", 0, {Qt::Key_Right, ctrl}, 5},
+    {"CtrlRightStopsAtPunctuation", u"Anne, Marie", 0, {Qt::Key_Right, ctrl}, 4},
+    {"CtrlLeftGoesToTheStartOfTheWord", u"Anne Marie", 8, {Qt::Key_Left, ctrl}, 5},
+    {"DevanagariVowelSignStaysWithItsConsonant", u"\u0915\u093f\u0924\u093e\u092c", 0, {Qt::Key_Right}, 2},
+    {"ThaiMarksStayWithTheirLetter", u"\u0e17\u0e35\u0e48\u0e19", 0, {Qt::Key_Right}, 3},
+    {"HangulJamoMakeOneSyllable", u"\u1112\u1161\u11ab\u1100\u1173\u11af", 0, {Qt::Key_Right}, 3},
+    {"AnEmojiFamilyIsOneCharacter", u"\U0001F469\u200D\U0001F469\u200D\U0001F467x", 0, {Qt::Key_Right}, 8},
+    {"BackOverAnEmojiFamily", u"x\U0001F469\u200D\U0001F469\u200D\U0001F467", 9, {Qt::Key_Left}, 1},
+    {"ASkinToneStaysWithItsHand", u"\U0001F44D\U0001F3FDx", 4, {Qt::Key_Left}, 0},
+    {"FlagsPairFromTheirStart", u"\U0001F1EB\U0001F1F7\U0001F1E8\U0001F1E6", 8, {Qt::Key_Left}, 4},
+    {"TwoHundredMarksOnOneLetterAreOneCharacter", u"a" + Repeated(u"\u0301", 200) + u"b", 0, {Qt::Key_Right}, 201},
+    {"BackOverThem", u"a" + Repeated(u"\u0301", 200) + u"b", 201, {Qt::Key_Left}, 0},
+};
+
+void PrintTo(const Step &step, std::ostream *out)
+{
+    *out << step.name;
+}
+
+class FieldSteps : public ProgramTest, public ::testing::WithParamInterface<Step> {};
+
+} // namespace
+
+TEST_P(FieldSteps, GoAsTheToolkitsBoundariesSay)
+{
+    const Step &c = GetParam();
+    EditWidget *field = Widget(6);
+    Field(6)->Text = String(c.text);
+    field->Editor().MoveCursor(c.from);
+    Press(field, c.key);
+    EXPECT_EQ(field->Editor().Cursor(), c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, FieldSteps, ::testing::ValuesIn(steps),
+                         [](const ::testing::TestParamInfo<Step> &info) { return std::string(info.param.name); });
+
+TEST_F(FieldTest, AMegabyteOfMarksOnOneLetterIsSteppedThroughAndEdited)
+{
+    // No script stacks this many; the field still steps through them, in
+    // pieces, and edits them as any text.
+    std::u16string marks = u"a" + Repeated(u"\u0301", 1 << 20) + u"b";
+    EditWidget *field = Widget(6);
+    Field(6)->Text = String(marks);
+    field->Editor().MoveCursor(0);
+    QTest::keyClick(field, Qt::Key_Right);
+    const int first = field->Editor().Cursor();
+    EXPECT_GT(first, 1);
+    EXPECT_LT(first, 100000);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_EQ(field->Editor().Cursor(), int(marks.size()) - 1) << "the last letter is a character of its own";
+    QTest::keyClick(field, Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(Field(6)->Text().Length(), int(marks.size()) + 1);
+    EXPECT_FALSE(field->grab().isNull());
 }
 
 TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)

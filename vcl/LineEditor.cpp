@@ -51,6 +51,19 @@ bool IsRegionalIndicator(char32_t c)
 
 constexpr int nearSpace = 64; // how far a span looks for a space to end at
 
+bool IsSpaceUnit(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000' || (c >= u'\u2000' && c <= u'\u200A') ||
+           c == u'\u202F' || c == u'\u205F' || c == u'\u1680';
+}
+
+bool IsWordSeparatorUnit(char16_t c)
+{
+    // The punctuation that ends a word for Ctrl+arrow, as the toolkit has it.
+    static constexpr std::u16string_view separators = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
+    return separators.find(c) != std::u16string_view::npos;
+}
+
 } // namespace
 
 int TTextBoundaries::NextCharacter(std::u16string_view text, int position) const
@@ -95,6 +108,43 @@ int TTextBoundaries::PreviousCharacter(std::u16string_view text, int position) c
     for (int next = NextCharacter(text, boundary); next < position; next = NextCharacter(text, next))
         boundary = next;
     return boundary;
+}
+
+// A character is a space or a separator by the code unit it starts with, so
+// that a mark on a hyphen goes with the hyphen.
+int TTextBoundaries::NextWord(std::u16string_view text, int position) const
+{
+    const int n = int(text.size());
+    int i = std::clamp(position, 0, n);
+    if (i >= n)
+        return n;
+    const auto at = [&](int p) { return text[std::size_t(p)]; };
+    if (IsWordSeparatorUnit(at(i))) {
+        while (i < n && IsWordSeparatorUnit(at(i)))
+            i = NextCharacter(text, i);
+    } else {
+        while (i < n && !IsSpaceUnit(at(i)) && !IsWordSeparatorUnit(at(i)))
+            i = NextCharacter(text, i);
+    }
+    while (i < n && IsSpaceUnit(at(i)))
+        i = NextCharacter(text, i);
+    return i;
+}
+
+int TTextBoundaries::PreviousWord(std::u16string_view text, int position) const
+{
+    int i = std::clamp(position, 0, int(text.size()));
+    const auto before = [&](int p) { return text[std::size_t(PreviousCharacter(text, p))]; };
+    while (i > 0 && IsSpaceUnit(before(i)))
+        i = PreviousCharacter(text, i);
+    if (i > 0 && IsWordSeparatorUnit(before(i))) {
+        while (i > 0 && IsWordSeparatorUnit(before(i)))
+            i = PreviousCharacter(text, i);
+    } else {
+        while (i > 0 && !IsSpaceUnit(before(i)) && !IsWordSeparatorUnit(before(i)))
+            i = PreviousCharacter(text, i);
+    }
+    return i;
 }
 
 std::u16string OneLine(std::u16string_view text)
@@ -191,16 +241,7 @@ void TLineEditor::SelectAll()
 
 bool TLineEditor::IsSpace(int position) const
 {
-    const char16_t c = text[position];
-    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u3000' || (c >= u'\u2000' && c <= u'\u200A') ||
-           c == u'\u202F' || c == u'\u205F' || c == u'\u1680';
-}
-
-bool TLineEditor::IsWordSeparator(int position) const
-{
-    // The punctuation that ends a word for Ctrl+arrow, as the toolkit has it.
-    static constexpr std::u16string_view separators = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
-    return separators.find(text[position]) != std::u16string_view::npos;
+    return IsSpaceUnit(text[position]);
 }
 
 int TLineEditor::NextCharacter(int position) const
@@ -215,35 +256,12 @@ int TLineEditor::PreviousCharacter(int position) const
 
 int TLineEditor::NextWord(int position) const
 {
-    int i = Clamp(position);
-    const int n = Length();
-    if (i >= n)
-        return n;
-    if (IsWordSeparator(i)) {
-        while (i < n && IsWordSeparator(i))
-            ++i;
-    } else {
-        while (i < n && !IsSpace(i) && !IsWordSeparator(i))
-            ++i;
-    }
-    while (i < n && IsSpace(i))
-        ++i;
-    return i;
+    return boundaries->NextWord(Units(), Clamp(position));
 }
 
 int TLineEditor::PreviousWord(int position) const
 {
-    int i = Clamp(position);
-    while (i > 0 && IsSpace(i - 1))
-        --i;
-    if (i > 0 && IsWordSeparator(i - 1)) {
-        while (i > 0 && IsWordSeparator(i - 1))
-            --i;
-    } else {
-        while (i > 0 && !IsSpace(i - 1) && !IsWordSeparator(i - 1))
-            --i;
-    }
-    return i;
+    return boundaries->PreviousWord(Units(), Clamp(position));
 }
 
 void TLineEditor::SelectWordAt(int position)

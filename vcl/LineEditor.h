@@ -16,15 +16,19 @@
 
 namespace vcl {
 
-// Where the cursor may stop: between grapheme clusters. A backend gives the
-// window system's own rules; these defaults know surrogate pairs, combining
-// marks, joiners and variation selectors. Only the text near `position` is
-// ever looked at.
+// Where the cursor may stop: between grapheme clusters, and where a word
+// step goes. A backend gives the window system's own rules; these defaults
+// know surrogate pairs, combining marks, joiners and variation selectors,
+// and step words as the toolkits' line edits do (a word, or a run of
+// punctuation, and the spaces after it), a whole character at a time. Only
+// the text near `position` is ever looked at.
 class TTextBoundaries {
 public:
     virtual ~TTextBoundaries() = default;
     virtual int NextCharacter(std::u16string_view text, int position) const;
     virtual int PreviousCharacter(std::u16string_view text, int position) const;
+    virtual int NextWord(std::u16string_view text, int position) const;
+    virtual int PreviousWord(std::u16string_view text, int position) const;
 };
 
 // Line breaks (CR, LF, CR LF) as one space each: what a one-line field keeps
@@ -139,7 +143,6 @@ private:
     bool Edit(Kind kind, int from, int to, std::u16string_view inserted);
     void Apply(int position, int removedLength, std::u16string_view inserted, int newCursor, int newAnchor);
     bool IsSpace(int position) const;
-    bool IsWordSeparator(int position) const;
 
     const TTextBoundaries *boundaries;
     String text;

@@ -35,8 +35,15 @@ constexpr int surrounding = 1024;
 // The toolkit's line edit's margins inside its frame.
 constexpr int horizontalMargin = 2;
 
-// How far a cluster is looked for on either side.
-constexpr int clusterReach = 128;
+// How far a boundary is looked for on either side. No script writes a
+// character or a word this long (stream-safe text has at most 30 marks in a
+// row); through a longer run the cursor steps this far at a time, so that a
+// field holding one stays as quick as any other.
+constexpr int boundaryReach = 4096;
+// Stacked marks past this many on one character are not drawn: they would
+// stand far outside the line, and the toolkit takes seconds to lay out one
+// character with thousands of marks.
+constexpr int marksDrawn = 32;
 
 QString ToQ(std::u16string_view text)
 {
@@ -62,29 +69,107 @@ QString ActionText(const char *text, QKeySequence::StandardKey key)
 
 namespace {
 
-// The toolkit's grapheme boundary after `position` (or before it), looked
-// for in the text near it.
-int Boundary(std::u16string_view text, int position, bool forward)
+// Asks `look` for a boundary of `type` near `position` in a window of the
+// text around it, widened while the answer is only the window's own edge.
+template <class Look>
+int LookAround(QTextBoundaryFinder::BoundaryType type, std::u16string_view text, int position, Look look)
 {
     const int n = int(text.size());
-    const int from = std::max(0, position - clusterReach), to = std::min(n, position + clusterReach);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar *>(text.data()) + from,
-                               to - from);
-    finder.setPosition(position - from);
+    for (int reach = 64;; reach *= 2) {
+        const int from = std::max(0, position - reach), to = std::min(n, position + reach);
+        QTextBoundaryFinder finder(type, reinterpret_cast<const QChar *>(text.data()) + from, to - from);
+        const int at = from + look(finder, reinterpret_cast<const QChar *>(text.data()) + from, position - from, to - from);
+        if (reach >= boundaryReach || !((at == from && from > 0) || (at == to && to < n)))
+            return at;
+    }
+}
+
+int FinderStep(QTextBoundaryFinder &finder, int at, bool forward, int length)
+{
+    finder.setPosition(at);
     const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-    return found < 0 ? (forward ? to : from) : from + int(found);
+    return found < 0 ? (forward ? length : 0) : int(found);
+}
+
+enum class Piece { Word, Space, Punctuation };
+
+// What the piece of text between Unicode's word boundaries starting at `at`
+// is, for a word step.
+Piece PieceAt(QTextBoundaryFinder &finder, const QChar *chars, int at)
+{
+    finder.setPosition(at);
+    if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+        return Piece::Word;
+    return chars[at].isSpace() ? Piece::Space : Piece::Punctuation;
 }
 
 } // namespace
 
 int TQtTextBoundaries::NextCharacter(std::u16string_view text, int position) const
 {
-    return position >= int(text.size()) ? int(text.size()) : Boundary(text, position, true);
+    if (position >= int(text.size()))
+        return int(text.size());
+    return LookAround(QTextBoundaryFinder::Grapheme, text, position,
+                      [](QTextBoundaryFinder &f, const QChar *, int at, int length) { return FinderStep(f, at, true, length); });
 }
 
 int TQtTextBoundaries::PreviousCharacter(std::u16string_view text, int position) const
 {
-    return position <= 0 ? 0 : Boundary(text, std::min(position, int(text.size())), false);
+    if (position <= 0)
+        return 0;
+    return LookAround(QTextBoundaryFinder::Grapheme, text, std::min(position, int(text.size())),
+                      [](QTextBoundaryFinder &f, const QChar *, int at, int length) { return FinderStep(f, at, false, length); });
+}
+
+// The toolkit's line edit's word step (a word, or a run of punctuation, then
+// the spaces after it), over the words Unicode's rules find: a mark stays
+// with what it marks, and words run on through an apostrophe or a script
+// written without spaces.
+int TQtTextBoundaries::NextWord(std::u16string_view text, int position) const
+{
+    if (position >= int(text.size()))
+        return int(text.size());
+    return LookAround(QTextBoundaryFinder::Word, text, position, [](QTextBoundaryFinder &f, const QChar *chars, int at,
+                                                                     int length) {
+        const auto next = [&](int p) { return FinderStep(f, p, true, length); };
+        f.setPosition(at);
+        const int start = f.isAtBoundary() ? at : FinderStep(f, at, false, length);
+        int i = at;
+        switch (PieceAt(f, chars, start)) {
+        case Piece::Word:
+            i = next(start);
+            break;
+        case Piece::Punctuation:
+            for (i = start; i < length && PieceAt(f, chars, i) == Piece::Punctuation;)
+                i = next(i);
+            break;
+        case Piece::Space:
+            break;
+        }
+        while (i < length && PieceAt(f, chars, i) == Piece::Space)
+            i = next(i);
+        return i;
+    });
+}
+
+int TQtTextBoundaries::PreviousWord(std::u16string_view text, int position) const
+{
+    if (position <= 0)
+        return 0;
+    return LookAround(QTextBoundaryFinder::Word, text, std::min(position, int(text.size())),
+                      [](QTextBoundaryFinder &f, const QChar *chars, int at, int length) {
+                          const auto previous = [&](int p) { return FinderStep(f, p, false, length); };
+                          int i = at;
+                          while (i > 0 && PieceAt(f, chars, previous(i)) == Piece::Space)
+                              i = previous(i);
+                          if (i > 0 && PieceAt(f, chars, previous(i)) == Piece::Punctuation) {
+                              while (i > 0 && PieceAt(f, chars, previous(i)) == Piece::Punctuation)
+                                  i = previous(i);
+                          } else if (i > 0) {
+                              i = previous(i);
+                          }
+                          return i;
+                      });
 }
 
 // ------------------------------------------------------- accessibility
@@ -379,10 +464,25 @@ void EditWidget::LayOut(TTextSpan span) const
     QString shown = ToQ(editor.Units().substr(std::size_t(span.From), std::size_t(span.Length())));
     // As the toolkit's line edit: control characters and paragraph breaks
     // show as spaces rather than boxes.
-    for (QChar &c : shown)
+    int marks = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QChar &c = shown[i];
         if ((c.unicode() < 0x20 && c.unicode() != 0x09) || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
+        const bool pair = c.isHighSurrogate() && i + 1 < shown.size() && shown[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, shown[i + 1]) : c.unicode();
+        const QChar::Category category = QChar::category(code);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                          category == QChar::Mark_Enclosing;
+        marks = mark ? marks + 1 : 0;
+        if (marks > marksDrawn) {
+            c = QChar(0x200B); // a zero-width space: nothing drawn, and nothing to stack on
+            if (pair)
+                shown[i + 1] = QChar(0x200B);
+        }
+        i += pair;
+    }
     layout = std::make_unique<QTextLayout>(shown, font());
     layout->setCacheEnabled(true);
     QTextOption option;

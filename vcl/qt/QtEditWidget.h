@@ -20,12 +20,14 @@ class QStyleOptionFrame;
 
 namespace vcl::qt {
 
-// Grapheme clusters as the toolkit finds them, looked for near the position
-// only.
+// Grapheme clusters and words as the toolkit finds them, looked for near the
+// position only.
 class TQtTextBoundaries : public TTextBoundaries {
 public:
     int NextCharacter(std::u16string_view text, int position) const override;
     int PreviousCharacter(std::u16string_view text, int position) const override;
+    int NextWord(std::u16string_view text, int position) const override;
+    int PreviousWord(std::u16string_view text, int position) const override;
 };
 
 // It shows and edits a text kept elsewhere (the field's own, in the core),
