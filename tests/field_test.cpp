@@ -306,6 +306,28 @@ TEST_F(FieldTest, AMegabyteOfMarksOnOneLetterIsSteppedThroughAndEdited)
     EXPECT_FALSE(field->grab().isNull());
 }
 
+TEST_F(FieldTest, ANulPastedIsASpaceOnScreenInDialogsAndForScreenReaders)
+{
+    FillFields({1, 2, 3, 4, 5, 6, 7, 9, 10, 11});
+    EditWidget *field = Widget(8);
+    QApplication::clipboard()->setText(QString(reinterpret_cast<const QChar *>(u"x\0y"), 3));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Field(8)->Text(), "x y");
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("x y"));
+    EXPECT_EQ(accessible->textInterface()->characterCount(), 3);
+
+    DialogAnswerer answerer;
+    ClickSuite();
+    int naming = 0;
+    for (const SeenDialog &seen : answerer.seen) {
+        EXPECT_EQ(seen.text.Units().find(u'\0'), std::u16string_view::npos) << seen.text;
+        naming += seen.text.Units().find(u"x y") != std::u16string_view::npos;
+    }
+    EXPECT_GT(naming, 0) << "a message names the answer as the field shows it";
+}
+
 TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)
 {
     EditWidget *field = Widget(7);

@@ -155,19 +155,19 @@ std::u16string OneLine(std::u16string_view text)
         const char16_t c = text[i];
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue; // the LF that follows stands for both
-        line += c == u'\r' || c == u'\n' ? u' ' : c;
+        line += c < u' ' && c != u'\t' ? u' ' : c;
     }
     return line;
 }
 
 namespace {
 
-bool HasLineBreak(std::u16string_view text)
+bool HasControl(std::u16string_view text)
 {
     // A plain loop: a megabyte is looked through in a fraction of a millisecond.
     bool found = false;
     for (const char16_t c : text)
-        found |= c == u'\r' || c == u'\n';
+        found |= c < u' ' && c != u'\t';
     return found;
 }
 
@@ -290,7 +290,7 @@ bool TLineEditor::Edit(Kind kind, int from, int to, std::u16string_view inserted
     if (from == to && inserted.empty())
         return false;
     std::u16string converted;
-    if (HasLineBreak(inserted)) {
+    if (HasControl(inserted)) {
         converted = OneLine(inserted);
         inserted = converted;
     }

@@ -31,8 +31,11 @@ public:
     virtual int PreviousWord(std::u16string_view text, int position) const;
 };
 
-// Line breaks (CR, LF, CR LF) as one space each: what a one-line field keeps
-// of a pasted paragraph.
+// Line breaks (CR, LF, CR LF) as one space each, and every other control
+// character that cannot be shown (NUL among them; the tab stays) as a space
+// too: what a one-line field keeps of a pasted paragraph. What the field
+// shows, what a dialog joins and what a screen reader reads are then alike,
+// and nothing after a NUL is lost.
 std::u16string OneLine(std::u16string_view text);
 
 // `text` from `from` to `to`.
