@@ -147,43 +147,23 @@ BusWarmUp busWarmUp;
 // waiting for an answer before the program goes on without a bus.
 constexpr int busPatience = 5000;
 
-// The session bus is asked whether it answers while the toolkit starts,
-// before anything of the toolkit's connects to it.
-class BusCheck {
-public:
-    void Start()
-    {
-        const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (thread.joinable() || !address || !*address)
-            return;
-        thread = std::thread([this, asked = std::string(address)] { answer = AskSessionBus(asked, busPatience); });
-        this->address = address;
-    }
-    // False when the bus is silent: the toolkit is then told of none.
-    bool Settle()
-    {
-        if (thread.joinable())
-            thread.join();
-        if (answer != TBusAnswer::Silent)
-            return true;
-        answer = TBusAnswer::Unreached;
-        std::fprintf(stderr,
-                     "%s: the session bus (%s) did not answer within %d s; the program goes on without it, so "
-                     "screen readers cannot follow it.\n",
-                     Program.Name, address.c_str(), busPatience / 1000);
-        // An address of no kind the bus library knows fails at once, where an
-        // empty one would have it start a bus of its own.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        return false;
-    }
-
-private:
-    std::thread thread;
-    std::string address;
-    TBusAnswer answer = TBusAnswer::Answers;
-};
-
-BusCheck busCheck;
+// Whether the session bus answers, asked before anything of the toolkit's
+// connects to it (one round trip where it answers). False when it is
+// silent: the toolkit is then told of none.
+bool CheckSessionBus()
+{
+    const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address || AskSessionBus(address, busPatience) != TBusAnswer::Silent)
+        return true;
+    std::fprintf(stderr,
+                 "%s: the session bus (%s) did not answer within %d s; the program goes on without it, so "
+                 "screen readers cannot follow it.\n",
+                 Program.Name, address, busPatience / 1000);
+    // An address of no kind the bus library knows fails at once, where an
+    // empty one would have it start a bus of its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    return false;
+}
 
 } // namespace
 
@@ -212,12 +192,15 @@ TQtWidgetSet::~TQtWidgetSet() = default;
 void TQtWidgetSet::Initialize()
 {
     if (!QApplication::instance()) {
-        fontWarmUp.StartConfiguration();
-        busCheck.Start();
+        // The environment is settled before any thread starts: a setenv
+        // while another thread reads the environment (fontconfig, the bus
+        // library, the toolkit's own threads) can pull it from under it.
         // Windows scale themselves from their design density; the toolkit's
         // own scaling would do it a second time.
         if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
             qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+        const bool bus = CheckSessionBus();
+        fontWarmUp.StartConfiguration();
         // Once: installed again, it would pass messages on to itself.
         static const bool handling = (toolkitHandler = qInstallMessageHandler(ReportToolkitMessage), true);
         Q_UNUSED(handling);
@@ -228,7 +211,6 @@ void TQtWidgetSet::Initialize()
         startingToolkit = true;
         ownApp = std::make_unique<QApplication>(argc, argv);
         startingToolkit = false;
-        const bool bus = busCheck.Settle();
         RefuseScreenWithoutColour();
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
