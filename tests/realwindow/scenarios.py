@@ -466,10 +466,28 @@ HONOURS_MOTIF_FUNCTIONS = {"openbox": False, "xfwm4": True}
 MINIMISE_MAXIMISE = ("_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT")
 
 
-def check_caption(s, window, what, shot):
+MOTIF_DECORATIONS = {"border": 0x2, "resize handles": 0x4, "title": 0x8, "menu": 0x10, "minimise": 0x20,
+                     "maximise": 0x40}
+
+
+def check_decorations(s, window, what, menu):
+    """The Motif decorations as the window's border icons say: a border, a
+    caption and resize handles, the window menu only with a system menu, and
+    neither minimise nor maximise button (otherwise a window manager that
+    honours the hints, xfwm4, draws them all)."""
+    hints = s.cardinals(window, "_MOTIF_WM_HINTS")
+    drawn = {name for name, bit in MOTIF_DECORATIONS.items() if hints[2] & bit}
+    wanted = {"border", "resize handles", "title"} | ({"menu"} if menu else set())
+    expect(hints[0] & 2 and drawn == wanted, f"{what}'s _MOTIF_WM_HINTS to ask for the decorations {sorted(wanted)}",
+           f"flags {hints[0]:#x}, decorations {sorted(drawn)}")
+
+
+def check_caption(s, window, what, shot, menu):
     """No minimise or maximise on offer where the window manager honours the
-    hints; and wherever it does not, maximising moves and grows nothing."""
+    hints, a window menu only where there is a system menu; and wherever the
+    hints are not honoured, maximising moves and grows nothing."""
     s.screenshot(shot)
+    check_decorations(s, window, what, menu)
     if HONOURS_MOTIF_FUNCTIONS[s.window_manager]:
         allowed = s.xprop(window, "_NET_WM_ALLOWED_ACTIONS")
         offered = [action for action in MINIMISE_MAXIMISE if action in allowed]
@@ -499,12 +517,12 @@ def caption_buttons(s):
     s.start_program()
     notice = s.wait_mapped(NOTICE.caption)
     expect_centred(s, notice, "the start-up notice")
-    check_caption(s, notice, "the notice", "notice")
+    check_caption(s, notice, "the notice", "notice", menu=True)
     s.key(notice, "Return")
     s.wait_unmapped(notice, "the start-up notice")
     window = s.wait_mapped(TEST_WINDOW)
     expect_centred(s, window, "the test window")
-    check_caption(s, window, "the test window", "test-window")
+    check_caption(s, window, "the test window", "test-window", menu=False)
 
     form, fields = test_window_parts(s)
     give_answers(s, fields, range(1, 12))
@@ -513,7 +531,7 @@ def caption_buttons(s):
         dialog = s.wait_mapped(caption)
         if index == 0:
             expect_centred(s, dialog, "the first reveal dialog")
-            check_caption(s, dialog, "a reveal dialog", "reveal-dialog")
+            check_caption(s, dialog, "a reveal dialog", "reveal-dialog", menu=True)
         s.key(dialog, "Return")
         s.wait_unmapped(dialog, f"dialog {index + 1}")
 
@@ -521,7 +539,7 @@ def caption_buttons(s):
     about = s.wait_mapped(ABOUT_WINDOW)
     frame = s.frame_position(about)
     expect(frame == ABOUT_FRAME_AT, f"the About window's frame at {ABOUT_FRAME_AT}", frame)
-    check_caption(s, about, "the About window", "about-window")
+    check_caption(s, about, "the About window", "about-window", menu=False)
 
 
 # A screen smaller than the test window, for small_screen.

@@ -143,6 +143,7 @@ TQtForm::TQtForm(TForm &form) : TQtHandle(form, new FormWidget), form(form)
     ApplyConstraints();
     Initialize(nullptr);
     static_cast<FormWidget *>(widget.data())->handle = this;
+    SetMotifHints(widget);
     // The window manager tells the frame while the controls are made: the
     // window is placed with it, centred, or kept on the screen.
     AskFrameExtents(widget);

@@ -102,6 +102,45 @@ bool SendRequest(xcb_connection_t *c, xcb_window_t window, const Atoms &atoms)
 
 } // namespace
 
+void SetMotifHints(QWidget *window)
+{
+    xcb_connection_t *c = X11Connection();
+    if (!c)
+        return;
+    // The toolkit writes the functions alone for a caption with no buttons,
+    // and a window manager then draws every decoration, window menu and
+    // shade button among them: the decorations are written as the flags say.
+    enum : std::uint32_t {
+        hintFunctions = 1, hintDecorations = 2,
+        resize = 2, move = 4, minimize = 8, maximize = 16, close = 32,
+        border = 2, resizeHandles = 4, title = 8, menu = 16, minimizeButton = 32, maximizeButton = 64,
+    };
+    const Qt::WindowFlags flags = window->windowFlags();
+    std::uint32_t functions = move | resize, decorations = border | resizeHandles | title;
+    if (flags & Qt::WindowSystemMenuHint)
+        decorations |= menu;
+    if (flags & Qt::WindowMinimizeButtonHint) {
+        functions |= minimize;
+        decorations |= minimizeButton;
+    }
+    if (flags & Qt::WindowMaximizeButtonHint) {
+        functions |= maximize;
+        decorations |= maximizeButton;
+    }
+    if (flags & Qt::WindowCloseButtonHint)
+        functions |= close;
+    const std::uint32_t hints[5] = {hintFunctions | hintDecorations, functions, decorations, 0, 0};
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(sizeof name - 1), name), nullptr);
+    if (atom) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom->atom, atom->atom, 32, 5,
+                            hints);
+        xcb_flush(c);
+    }
+    std::free(atom);
+}
+
 // The native window a widget asked the window manager about, so that its
 // answer is waited for without asking again.
 constexpr char askedFor[] = "vclFrameAskedFor";

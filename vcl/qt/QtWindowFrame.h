@@ -12,6 +12,12 @@ class QWidget;
 
 namespace vcl::qt {
 
+// Writes the Motif hints of a top-level window as its flags say: what it
+// may do (move, resize, and minimise, maximise or close where it has those
+// buttons) and what its frame shows (border, caption, resize handles, and
+// the window menu and buttons it has). On X11 only; before it is mapped.
+void SetMotifHints(QWidget *window);
+
 // Asks the window manager, before `window` shows, which frame it will put
 // around it; its hints (caption, kind of window) must be set. Asking as soon
 // as they are lets the window manager answer while the window is built.
