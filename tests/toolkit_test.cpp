@@ -17,6 +17,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QLibraryInfo>
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace vcl;
 
@@ -133,6 +136,82 @@ TEST_F(ToolkitLooks, FocusShowsOnABlackWindow)
     EXPECT_GT(changed, 20) << "the focus is drawn where it shows";
 }
 
+namespace {
+
+// A device that draws nothing and notes where each run of text is drawn, as
+// the toolkit hands the runs to a paint engine: their order on the line,
+// whatever faces the fonts on the machine give them.
+class TextRuns : public QPaintDevice {
+public:
+    struct Run {
+        qreal left, right;
+        QString text;
+    };
+
+    explicit TextRuns(const QWidget *like) : size(like->size()), dpiX(like->logicalDpiX()), dpiY(like->logicalDpiY()) {}
+    QPaintEngine *paintEngine() const override { return &engine; }
+    const std::vector<Run> &Runs() const { return engine.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size.width();
+        case PdmHeight:
+            return size.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return dpiY;
+        case PdmWidthMM:
+            return size.width() * 254 / (10 * dpiX);
+        case PdmHeightMM:
+            return size.height() * 254 / (10 * dpiY);
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            runs.push_back({at.x(), at.x() + item.width(), item.text()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<Run> runs;
+    };
+
+    QSize size;
+    int dpiX, dpiY;
+    mutable Engine engine;
+};
+
+bool HasScript(const QString &text, QChar::Script script)
+{
+    for (const QChar c : text)
+        if (c.script() == script)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TEST_F(ToolkitLooks, AMessageStaysLeftToRightWhateverScriptAnAnswerIsIn)
 {
     // Message 9 starts with field 6. A Hebrew answer keeps its own direction
@@ -142,41 +221,39 @@ TEST_F(ToolkitLooks, AMessageStaysLeftToRightWhateverScriptAnAnswerIsIn)
     for (int n = 1; n <= 11; ++n)
         Field(n)->Text = "x";
     Form1->Edit6->Text = FromQString(hebrew);
-    QImage shown;
-    QFont font;
+    std::vector<TextRuns::Run> runs;
+    QString line;
     DialogAnswerer answerer;
     answerer.onShown = [&](SeenDialog &seen) {
         if (!seen.text.StartsWith(FromQString(hebrew)))
             return;
+        line = ToQString(seen.lines.empty() ? seen.text : seen.lines[0]);
         for (QWidget *child : driver::ActiveDialog()->findChildren<QWidget *>())
             if (child->accessibleName() == ToQString(seen.text)) {
-                shown = child->grab().toImage();
-                font = child->font();
+                TextRuns device(child);
+                child->render(&device, QPoint(), QRegion(0, 0, child->width(), int(child->fontMetrics().height())));
+                runs = device.Runs();
             }
     };
     ClickSuite();
-    ASSERT_FALSE(shown.isNull());
-    // The answer alone, drawn the same way, is what the left of the line shows.
-    const int width = QFontMetrics(font).horizontalAdvance(hebrew);
-    QImage alone(shown.size(), shown.format());
-    alone.fill(WidgetOf(Form1)->palette().color(QPalette::Window));
-    {
-        QPainter painter(&alone);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        QTextLayout layout(hebrew, font, &alone);
-        layout.beginLayout();
-        layout.createLine().setPosition(QPointF(0, 0));
-        layout.endLayout();
-        layout.draw(&painter, QPointF(0, 0));
+    ASSERT_FALSE(runs.empty()) << "the message was drawn";
+    std::vector<TextRuns::Run> answer, french;
+    for (const TextRuns::Run &run : runs) {
+        if (HasScript(run.text, QChar::Script_Hebrew))
+            answer.push_back(run);
+        if (HasScript(run.text, QChar::Script_Latin))
+            french.push_back(run);
     }
-    int inkAlone = 0, differing = 0;
-    for (int y = 0; y < alone.height(); ++y)
-        for (int x = 0; x < width && x < alone.width(); ++x) {
-            const bool dark = qGray(alone.pixel(x, y)) < 128;
-            inkAlone += dark;
-            differing += dark != (qGray(shown.pixel(x, y)) < 128);
-        }
-    ASSERT_GT(inkAlone, 10);
-    EXPECT_LT(differing, inkAlone / 5) << "the answer on the left, the French after it";
+    ASSERT_FALSE(answer.empty()) << line.toStdString();
+    ASSERT_FALSE(french.empty()) << line.toStdString();
+    for (const TextRuns::Run &a : answer)
+        for (const TextRuns::Run &f : french)
+            EXPECT_LE(a.right, f.left + 0.5) << "the answer (" << a.text.toStdString() << " at " << a.left << "-"
+                                             << a.right << ") on the left, the French after it ("
+                                             << f.text.toStdString() << " at " << f.left << ")";
+    // And all of the answer is drawn there.
+    QString shown;
+    for (const TextRuns::Run &a : answer)
+        shown += a.text;
+    EXPECT_TRUE(shown.contains(hebrew)) << shown.toStdString();
 }
