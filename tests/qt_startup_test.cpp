@@ -1,11 +1,18 @@
 // The Qt backend as the program starts it: the backend makes the application
 // object itself here (the other Qt tests make their own first), and a second
-// run in the same process gets what the first had.
+// run in the same process gets what the first had. It sets its environment
+// before any thread runs. Here too, with no application object of the tests'
+// own, a field that never asks the input method its direction.
 #include "support/qt/FieldMenu.h"
 
 #include "vcl/Application.h"
 
+#include "vcl/LineEditor.h"
+#include "vcl/qt/QtEditWidget.h"
+
 #include <QApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,40 @@ TEST(QtStartUp, EachRunMakesTheApplicationAndSpeaksFrench)
         EXPECT_TRUE(menu.contains("Coller")) << menu.join(", ").toStdString();
         Application->Shutdown();
         EXPECT_EQ(QCoreApplication::instance(), nullptr) << "and ends it";
+    }
+}
+
+namespace {
+int directionAsked = 0;
+} // namespace
+
+// The input method's direction as the offscreen platform gives it, counted:
+// a Wayland session with no seat crashes when it is asked.
+Qt::LayoutDirection QInputMethod::inputDirection() const
+{
+    ++directionAsked;
+    return Qt::LeftToRight;
+}
+
+TEST(QtField, NeverAsksTheInputMethodItsDirection)
+{
+    static int argc = 1;
+    static char name[] = "verolune_qt_startup_tests";
+    static char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    for (const char *text : {"", "Marie", "שלום"}) {
+        SCOPED_TRACE(text);
+        TLineEditor editor;
+        qt::EditWidget field(editor);
+        field.resize(200, 24);
+        editor.SetText(text);
+        field.show();
+        field.setFocus();
+        field.grab();
+        QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(&field, &backspace);
+        field.grab();
+        EXPECT_EQ(directionAsked, 0);
     }
 }
 
