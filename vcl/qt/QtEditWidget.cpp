@@ -77,8 +77,9 @@ int LookAround(QTextBoundaryFinder::BoundaryType type, std::u16string_view text,
     const int n = int(text.size());
     for (int reach = 64;; reach *= 2) {
         const int from = std::max(0, position - reach), to = std::min(n, position + reach);
-        QTextBoundaryFinder finder(type, reinterpret_cast<const QChar *>(text.data()) + from, to - from);
-        const int at = from + look(finder, reinterpret_cast<const QChar *>(text.data()) + from, position - from, to - from);
+        const QChar *chars = reinterpret_cast<const QChar *>(text.data()) + from;
+        QTextBoundaryFinder finder(type, chars, to - from);
+        const int at = from + look(finder, chars, position - from, to - from);
         if (reach >= boundaryReach || !((at == from && from > 0) || (at == to && to < n)))
             return at;
     }
@@ -109,8 +110,10 @@ int TQtTextBoundaries::NextCharacter(std::u16string_view text, int position) con
 {
     if (position >= int(text.size()))
         return int(text.size());
-    return LookAround(QTextBoundaryFinder::Grapheme, text, position,
-                      [](QTextBoundaryFinder &f, const QChar *, int at, int length) { return FinderStep(f, at, true, length); });
+    return LookAround(QTextBoundaryFinder::Grapheme, text, position, [](QTextBoundaryFinder &f, const QChar *, int at,
+                                                                         int length) {
+        return FinderStep(f, at, true, length);
+    });
 }
 
 int TQtTextBoundaries::PreviousCharacter(std::u16string_view text, int position) const
@@ -118,13 +121,15 @@ int TQtTextBoundaries::PreviousCharacter(std::u16string_view text, int position)
     if (position <= 0)
         return 0;
     return LookAround(QTextBoundaryFinder::Grapheme, text, std::min(position, int(text.size())),
-                      [](QTextBoundaryFinder &f, const QChar *, int at, int length) { return FinderStep(f, at, false, length); });
+                      [](QTextBoundaryFinder &f, const QChar *, int at, int length) {
+                          return FinderStep(f, at, false, length);
+                      });
 }
 
 // The toolkit's line edit's word step (a word, or a run of punctuation, then
 // the spaces after it), over the words Unicode's rules find: a mark stays
-// with what it marks, and words run on through an apostrophe or a script
-// written without spaces.
+// with what it marks, a word runs on through an apostrophe ("l'amour"), and
+// the words of a script written without spaces (Thai) are found.
 int TQtTextBoundaries::NextWord(std::u16string_view text, int position) const
 {
     if (position >= int(text.size()))
