@@ -154,8 +154,8 @@ def start_to_test_window(s):
     return s.refresh(window)
 
 
-# The window class of the fields, the program's own editor.
-FIELD_CLASS = "VeroluneField"
+# The window class of the fields: the system's edit control.
+FIELD_CLASS = "Edit"
 
 
 def scaled(value, text_height=13):
@@ -185,8 +185,6 @@ class TestWindow:
             return found[0]["hwnd"]
 
         self.at = at
-        # The fields are the program's own editors; the text boxes are the
-        # system's edit controls.
         self.fields = {n: at(f"Edit{n}", FIELD_CLASS, inside=True) for n in tables.FIELDS}
         self.instructions = at("Memo2")
         self.suite = window.child("Button", "-V- Suite -V-")
