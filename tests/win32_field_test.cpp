@@ -298,4 +298,51 @@ TEST_F(Win32FieldMessages, AMegabyteFitsAndShowsWhereTheCaretIs)
     }
 }
 
+// Pixels darker than mid-grey in the field as it shows on the screen: its
+// text's ink.
+int Ink(HWND field)
+{
+    UpdateWindow(field);
+    RECT r{};
+    GetClientRect(field, &r);
+    HDC dc = GetDC(field);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    int ink = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) {
+            const COLORREF c = GetPixel(memory, x, y);
+            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128;
+        }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(field, dc);
+    return ink;
+}
+
+TEST_F(Win32FieldMessages, DrawsItsTextInTheNewFontAfterADensityChange)
+{
+    HWND window = WindowOf(Form1);
+    auto move = [&](int ppi) {
+        RECT at{};
+        GetWindowRect(window, &at);
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&at));
+        driver::Wait(50);
+    };
+    Field(4)->Text = "";
+    Field(3)->Text = "Marie Noel";
+    // Away from the fields, so that no caret is drawn in them.
+    SetFocus(WindowOf(Form1->Button1));
+    const int designed = driver::FontHeight(Field(3));
+    for (const int ppi : {144, 96}) {
+        move(ppi);
+        EXPECT_EQ(driver::FontHeight(Field(3)), (designed * ppi + 48) / 96) << ppi << " dpi: the field's font follows";
+        const int empty = Ink(WindowOf(Field(4))), filled = Ink(WindowOf(Field(3)));
+        EXPECT_GT(filled, empty + 20) << ppi << " dpi: the text shows without being typed in";
+    }
+}
+
 } // namespace

@@ -483,6 +483,11 @@ def accessibility(s):
     time.sleep(0.5)
     again = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
     expect(not again, "no announcement when the instruction stays as it was", again)
+    # A filled field still says its name, and its value is its text.
+    for number in INSTRUCTIONS[-1][0]:
+        seen = s.probe.ask("accessible", form.fields[number])
+        expect((seen["name"], seen["role"], seen["value"]) == (f"{number}.", ROLE_TEXT, TYPED[number]),
+               f"field {number}. named '{number}.', its value '{TYPED[number]}'", seen)
     s.x.delete(form.window["xid"])
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
