@@ -39,7 +39,7 @@ std::string Marked(HWND field)
 // What is done to a field: a key, text typed or pasted, or a double click
 // on the character at `at`.
 struct Step {
-    enum { Press, Type, Paste, DoubleClick } kind;
+    enum { Press, Type, Paste, MenuPaste, DoubleClick } kind;
     Key key = Key::Return;
     const char *text = "";
     int at = 0;
@@ -56,6 +56,11 @@ Step Type(const char *text)
 Step Paste(const char *text)
 {
     return {Step::Paste, Key::Return, text};
+}
+// Paste from the field's context menu, opened from the keyboard.
+Step MenuPaste(const char *text)
+{
+    return {Step::MenuPaste, Key::Return, text};
 }
 Step DoubleClick(int at)
 {
@@ -100,6 +105,7 @@ const Behaviour behaviours[] = {
     {"CtrlVKeepsEveryLineOnOne", "Zoe", 3, {Paste("Paul\r\nLuc\nMarie")}, "ZoePaul Luc Marie|", "ZoePaul|"},
     {"ShiftInsertKeepsEveryLineOnOne", "", 0, {Paste("a\nb"), Press(Key::Home), Press(Key::ShiftInsert)},
      "a b|a b", "a|a"},
+    {"PasteFromTheMenuKeepsEveryLineOnOne", "", 0, {MenuPaste("Paul\r\nLuc")}, "Paul Luc|", "Paul|"},
     {"CtrlASelectsAll", "Paul", 2, {Press(Key::CtrlA)}, "[Paul]", ""},
     {"TypingReplacesTheSelection", "Paul", 2, {Press(Key::CtrlA), Type("M")}, "M|", ""},
 };
@@ -180,6 +186,18 @@ void Play(HWND field, TEdit *edit, const Behaviour &b)
                 driver::PressKey(Key::CtrlV);
             }
             break;
+        case Step::MenuPaste: {
+            vcl::win32::SetClipboardText(field, step.text);
+            // The menu's own loop takes the key that picks Paste.
+            PostMessageW(field, WM_CONTEXTMENU, WPARAM(field), LPARAM(-1));
+            INPUT keys[2]{};
+            keys[0].type = keys[1].type = INPUT_KEYBOARD;
+            keys[0].ki.wVk = keys[1].ki.wVk = 'P';
+            keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, keys, sizeof(INPUT));
+            driver::Wait(100);
+            break;
+        }
         case Step::DoubleClick:
             if (edit) {
                 const LRESULT place = SendMessageW(field, EM_POSFROMCHAR, WPARAM(step.at), 0);
