@@ -488,6 +488,14 @@ def accessibility(s):
         seen = s.probe.ask("accessible", form.fields[number])
         expect((seen["name"], seen["role"], seen["value"]) == (f"{number}.", ROLE_TEXT, TYPED[number]),
                f"field {number}. named '{number}.', its value '{TYPED[number]}'", seen)
+    # A screen reader sets a field's value; it stays on one line, as all
+    # that comes in does.
+    field = form.fields[INSTRUCTIONS[-1][0][0]]
+    result = s.probe.ask("setvalue", field, "Paul\nLuc")["result"]
+    expect(result == 0, "put_accValue to succeed", result)
+    s.wait_for("the field to hold what was set, on one line", lambda: form.now().text(field) == "Paul Luc", 10)
+    seen = s.probe.ask("accessible", field)
+    expect(seen["value"] == "Paul Luc", "its value then what was set", seen)
     s.x.delete(form.window["xid"])
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 
