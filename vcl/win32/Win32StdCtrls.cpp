@@ -116,22 +116,27 @@ void TWin32Edit::Command(WORD code)
 {
     if (code != EN_CHANGE || setting)
         return;
-    // Any change: typing, pasting, an input method, or another program's
-    // WM_SETTEXT. Read once into the string the core keeps.
-    const int length = GetWindowTextLengthW(hwnd);
-    std::u16string text(std::size_t(std::max(length, 0)), u'\0');
-    if (length > 0)
-        text.resize(std::size_t(std::max(0, GetWindowTextW(hwnd, reinterpret_cast<wchar_t *>(text.data()), length + 1))));
+    // Any change: typing, pasting, an input method, a screen reader, or
+    // another program. Read once, into the string the core keeps: a copy
+    // of a megabyte takes a few milliseconds, the control's own work on it
+    // a hundred times more.
+    const int length = std::max(0, GetWindowTextLengthW(hwnd));
+    std::u16string text(std::size_t(length), u'\0');
+    if (length > 0) {
+        const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t *>(text.data()), length + 1);
+        text.resize(std::size_t(std::max(0, got)));
+    }
     if (HasLineBreak(text)) {
-        // What came in by another way stays, on one line, with the caret
-        // where it was.
+        // What came in by another way (another program's WM_SETTEXT or
+        // EM_REPLACESEL) stays, on one line, with the caret where it was.
         DWORD caret = 0;
         SendMessageW(hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-        const std::size_t before = OneLine(std::u16string_view(text).substr(0, std::min<std::size_t>(caret, text.size()))).size();
+        const std::size_t at = OneLine(std::u16string_view(text).substr(0, std::min<std::size_t>(caret, text.size())))
+                                   .size();
         text = OneLine(text);
         setting = true;
         SetWindowTextW(hwnd, reinterpret_cast<const wchar_t *>(text.c_str()));
-        SendMessageW(hwnd, EM_SETSEL, WPARAM(before), LPARAM(before));
+        SendMessageW(hwnd, EM_SETSEL, WPARAM(at), LPARAM(at));
         setting = false;
     }
     edit.TextEdited(String(std::move(text)));
