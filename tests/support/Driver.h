@@ -54,7 +54,7 @@ private:
 
 enum class Key {
     Return, KeypadEnter, Escape, Space, Tab, ShiftTab, Backspace, Delete, Left, Right, Home, ShiftEnd,
-    CtrlShiftLeft, CtrlA, CtrlC, CtrlV, CtrlX, CtrlZ, CtrlShiftZ, CtrlBackspace, ShiftInsert, AltF4, Menu,
+    End, Up, Down, CtrlLeft, CtrlRight, CtrlShiftLeft, CtrlA, CtrlC, CtrlV, CtrlX, CtrlZ, CtrlShiftZ, CtrlBackspace, ShiftInsert, AltF4, Menu,
 };
 enum class Button { Left, Right, Middle };
 

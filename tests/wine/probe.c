@@ -30,6 +30,9 @@
  *   accessible HWND      what the window's accessible object (oleacc's
  *                        AccessibleObjectFromWindow, OBJID_CLIENT) says:
  *                        its name, role and value
+ *   setvalue HWND TEXT   sets the value through the window's accessible
+ *                        object (put_accValue), as a screen reader edits:
+ *                        its HRESULT
  *   events               the accessibility events (WinEvents) heard since
  *                        the last time asked, each with its window and the
  *                        value of its object then, from a hook set at start
@@ -722,6 +725,25 @@ static void Accessible(HWND hwnd)
     IAccessible_Release(object);
 }
 
+static void SetValue(HWND hwnd, const wchar_t *text)
+{
+    IAccessible *object = NULL;
+    HRESULT result = AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void **)&object);
+    if (FAILED(result) || !object) {
+        Fail("no accessible object for window %lu (0x%08lx)", (unsigned long)(UINT_PTR)hwnd, (unsigned long)result);
+        return;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = SysAllocString(text);
+    result = IAccessible_put_accValue(object, self, value);
+    SysFreeString(value);
+    IAccessible_Release(object);
+    Say("\"result\":%ld}", (long)result);
+}
+
 static CRITICAL_SECTION hearing;
 static Buffer heard;
 
@@ -989,6 +1011,8 @@ static void Handle(wchar_t *line)
         ARGS(4) Boxes(HwndOf(field[1]), field[2], _wtoi(field[3]), field[4]);
     } else if (!wcscmp(command, L"accessible")) {
         ARGS(1) Accessible(HwndOf(field[1]));
+    } else if (!wcscmp(command, L"setvalue")) {
+        ARGS(2) SetValue(HwndOf(field[1]), field[2]);
     } else if (!wcscmp(command, L"events")) {
         ARGS(0) Events();
     } else if (!wcscmp(command, L"automation")) {

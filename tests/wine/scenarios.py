@@ -154,8 +154,8 @@ def start_to_test_window(s):
     return s.refresh(window)
 
 
-# The window class of the fields, the program's own editor.
-FIELD_CLASS = "VeroluneField"
+# The window class of the fields: the system's edit control.
+FIELD_CLASS = "Edit"
 
 
 def scaled(value, text_height=13):
@@ -185,8 +185,6 @@ class TestWindow:
             return found[0]["hwnd"]
 
         self.at = at
-        # The fields are the program's own editors; the text boxes are the
-        # system's edit controls.
         self.fields = {n: at(f"Edit{n}", FIELD_CLASS, inside=True) for n in tables.FIELDS}
         self.instructions = at("Memo2")
         self.suite = window.child("Button", "-V- Suite -V-")
@@ -485,6 +483,19 @@ def accessibility(s):
     time.sleep(0.5)
     again = [e for e in s.probe.ask("events")["events"] if e["event"] == LIVE_REGION_CHANGED]
     expect(not again, "no announcement when the instruction stays as it was", again)
+    # A filled field still says its name, and its value is its text.
+    for number in INSTRUCTIONS[-1][0]:
+        seen = s.probe.ask("accessible", form.fields[number])
+        expect((seen["name"], seen["role"], seen["value"]) == (f"{number}.", ROLE_TEXT, TYPED[number]),
+               f"field {number}. named '{number}.', its value '{TYPED[number]}'", seen)
+    # A screen reader sets a field's value; it stays on one line, as all
+    # that comes in does.
+    field = form.fields[INSTRUCTIONS[-1][0][0]]
+    result = s.probe.ask("setvalue", field, "Paul\nLuc")["result"]
+    expect(result == 0, "put_accValue to succeed", result)
+    s.wait_for("the field to hold what was set, on one line", lambda: form.now().text(field) == "Paul Luc", 10)
+    seen = s.probe.ask("accessible", field)
+    expect(seen["value"] == "Paul Luc", "its value then what was set", seen)
     s.x.delete(form.window["xid"])
     s.await_exit_zero("WM_DELETE_WINDOW to the test window")
 

@@ -144,13 +144,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override
     {
-        if (TWin32Window *window = Own(child); window && window->AccessibleRole()) {
-            if (!value)
-                return E_POINTER;
-            const String own = window->AccessibleValue();
-            *value = Bstr(com, own);
-            return *value ? S_OK : E_OUTOFMEMORY;
-        }
         return system->get_accValue(child, value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *text) override
@@ -159,14 +152,6 @@ public:
     }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override
     {
-        if (TWin32Window *window = Own(child); window && window->AccessibleRole()) {
-            if (!role)
-                return E_POINTER;
-            *role = VARIANT{};
-            role->vt = VT_I4;
-            role->lVal = window->AccessibleRole();
-            return S_OK;
-        }
         return system->get_accRole(child, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override
@@ -212,12 +197,6 @@ public:
     }
 
 private:
-    // The window's own object, when `child` is the window itself.
-    TWin32Window *Own(const VARIANT &child) const
-    {
-        return child.vt == VT_I4 && child.lVal == CHILDID_SELF ? TWin32Window::Of(hwnd) : nullptr;
-    }
-
     const Com &com;
     HWND hwnd;
     IAccessible *system;
@@ -228,7 +207,7 @@ LRESULT CALLBACK NamingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 {
     if (message == WM_GETOBJECT && LONG(lParam) == LONG(OBJID_CLIENT)) {
         TWin32Window *window = TWin32Window::Of(hwnd);
-        if (window && (!window->AccessibleName().IsEmpty() || window->AccessibleRole())) {
+        if (window && !window->AccessibleName().IsEmpty()) {
             const Com *com = EnsureCom();
             IAccessible *system = nullptr;
             if (com && com->StandardObject && com->ResultFromObject &&

@@ -42,11 +42,6 @@ public:
     void SetLabelName(const String &name);
     // Whether the program wants the window to take input.
     virtual bool WantsEnabled() const { return true; }
-    // For a window of the backend's own class that stands for a system
-    // control, what screen readers are told of it: its role (0 leaves the
-    // system's object's) and its value.
-    virtual long AccessibleRole() const { return 0; }
-    virtual String AccessibleValue() const { return {}; }
 
     static TWin32Window *Of(HWND hwnd);
 

@@ -3,6 +3,10 @@
 #include "Win32Text.h"
 #include "Win32WidgetSet.h"
 
+#include "vcl/LineEditor.h"
+
+#include <commctrl.h>
+
 namespace vcl::win32 {
 
 namespace {
@@ -18,12 +22,18 @@ void UseOwnEditProcedure(HWND hwnd, WNDPROC own)
         editProcedure = system;
 }
 
+bool ControlHeld()
+{
+    // Ctrl with Alt is AltGr, which types letters.
+    return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+}
+
 // Ctrl+A selects everything, as the system's newer edit controls and
 // Linux's fields do; the character it types is not the control's to add.
-// Ctrl with Alt is AltGr, which types letters. True when the key is taken.
+// True when the key is taken.
 bool SelectAllKey(HWND hwnd, UINT message, WPARAM wParam)
 {
-    if (message == WM_KEYDOWN && wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) {
+    if (message == WM_KEYDOWN && wParam == 'A' && ControlHeld()) {
         SendMessageW(hwnd, EM_SETSEL, 0, -1);
         return true;
     }
@@ -40,7 +50,104 @@ LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
 
+bool HasLineBreak(const std::u16string &text)
+{
+    return text.find_first_of(u"\r\n") != std::u16string::npos;
+}
+
 } // namespace
+
+// ------------------------------------------------------------ TWin32Edit
+
+TWin32Edit::TWin32Edit(TEdit &edit, TWSWinControl &parent) : TWin32Handle(edit), edit(edit)
+{
+    setting = true;
+    CreateChild(WS_EX_CLIENTEDGE, L"EDIT", {}, ES_AUTOHSCROLL, parent);
+    SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
+    SetWindowTextW(hwnd, Wide(edit.GetText()));
+    setting = false;
+    SetWindowSubclass(hwnd, Procedure, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+TWin32Edit::~TWin32Edit()
+{
+    RemoveWindowSubclass(hwnd, Procedure, 0);
+}
+
+LRESULT CALLBACK TWin32Edit::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR self)
+{
+    if (SelectAllKey(hwnd, message, wParam))
+        return 0;
+    // Every way in of a paste, the keys and the menu: the control's own
+    // keeps only the first line.
+    const bool paste = message == WM_PASTE || (message == WM_KEYDOWN && wParam == 'V' && ControlHeld()) ||
+                       (message == WM_KEYDOWN && wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 &&
+                        GetKeyState(VK_CONTROL) >= 0);
+    if (paste) {
+        reinterpret_cast<TWin32Edit *>(self)->Paste();
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == 0x16)
+        return 0; // Ctrl+V's character: pasted on its key already
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, Procedure, 0);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void TWin32Edit::Paste()
+{
+    // Every line pasted is kept, joined into one: the core's rule.
+    const String pasted = ClipboardText(hwnd);
+    if (pasted.IsEmpty())
+        return;
+    const std::u16string line = OneLine(pasted.Units());
+    SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+}
+
+void TWin32Edit::SetText(const String &text)
+{
+    setting = true;
+    SetWindowTextW(hwnd, Wide(text));
+    setting = false;
+}
+
+void TWin32Edit::Command(WORD code)
+{
+    if (code != EN_CHANGE || setting)
+        return;
+    // Any change: typing, pasting, an input method, a screen reader, or
+    // another program. Read once, into the string the core keeps: a copy
+    // of a megabyte takes a few milliseconds, the control's own work on it
+    // a hundred times more.
+    const int length = std::max(0, GetWindowTextLengthW(hwnd));
+    std::u16string text(std::size_t(length), u'\0');
+    if (length > 0) {
+        const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t *>(text.data()), length + 1);
+        text.resize(std::size_t(std::max(0, got)));
+    }
+    if (HasLineBreak(text)) {
+        // What came in by another way (another program's WM_SETTEXT or
+        // EM_REPLACESEL) stays, on one line, with the caret where it was.
+        DWORD caret = 0;
+        SendMessageW(hwnd, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+        const std::size_t at = OneLine(std::u16string_view(text).substr(0, std::min<std::size_t>(caret, text.size())))
+                                   .size();
+        text = OneLine(text);
+        setting = true;
+        SetWindowTextW(hwnd, reinterpret_cast<const wchar_t *>(text.c_str()));
+        SendMessageW(hwnd, EM_SETSEL, WPARAM(at), LPARAM(at));
+        setting = false;
+    }
+    edit.TextEdited(String(std::move(text)));
+}
+
+HBRUSH TWin32Edit::ControlColor(HDC dc)
+{
+    SetTextColor(dc, textColor);
+    SetBkColor(dc, color);
+    return BrushOf(color);
+}
 
 // ------------------------------------------------------------ TWin32Memo
 

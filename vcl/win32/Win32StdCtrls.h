@@ -9,6 +9,26 @@
 
 namespace vcl::win32 {
 
+// The system's edit control, and on top of it only what the layer adds on
+// every window system: pastes keep every line, joined into one, Ctrl+A
+// selects everything, and screen readers hear its label's name.
+class TWin32Edit : public TWin32Handle<TWSEdit> {
+public:
+    TWin32Edit(TEdit &edit, TWSWinControl &parent);
+    ~TWin32Edit() override;
+    void SetText(const String &text) override;
+    void Command(WORD code) override;
+    HBRUSH ControlColor(HDC dc) override;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR self);
+    void Paste();
+
+    TEdit &edit;
+    bool setting = false;
+};
+
 class TWin32Memo : public TWin32Handle<TWSMemo> {
 public:
     TWin32Memo(TMemo &memo, TWSWinControl &parent);

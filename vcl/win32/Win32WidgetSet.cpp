@@ -1,7 +1,6 @@
 #include "Win32WidgetSet.h"
 
 #include "Win32Controls.h"
-#include "Win32Field.h"
 #include "Win32Forms.h"
 #include "Win32Handles.h"
 #include "Win32MessageBox.h"

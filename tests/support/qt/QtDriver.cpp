@@ -150,6 +150,11 @@ Chord ChordOf(Key key)
     case Key::Right: return {Qt::Key_Right, {}};
     case Key::Home: return {Qt::Key_Home, {}};
     case Key::ShiftEnd: return {Qt::Key_End, Qt::ShiftModifier};
+    case Key::End: return {Qt::Key_End, {}};
+    case Key::Up: return {Qt::Key_Up, {}};
+    case Key::Down: return {Qt::Key_Down, {}};
+    case Key::CtrlLeft: return {Qt::Key_Left, Qt::ControlModifier};
+    case Key::CtrlRight: return {Qt::Key_Right, Qt::ControlModifier};
     case Key::CtrlShiftLeft: return {Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier};
     case Key::CtrlA: return {Qt::Key_A, Qt::ControlModifier};
     case Key::CtrlC: return {Qt::Key_C, Qt::ControlModifier};

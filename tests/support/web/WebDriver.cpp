@@ -135,7 +135,7 @@ const char *KeyName(Key key)
 {
     static const char *const names[] = {
         "Return", "KeypadEnter", "Escape", "Space", "Tab", "ShiftTab", "Backspace", "Delete", "Left", "Right",
-        "Home", "ShiftEnd", "CtrlShiftLeft", "CtrlA", "CtrlC", "CtrlV", "CtrlX", "CtrlZ", "CtrlShiftZ",
+        "Home", "ShiftEnd", "End", "Up", "Down", "CtrlLeft", "CtrlRight", "CtrlShiftLeft", "CtrlA", "CtrlC", "CtrlV", "CtrlX", "CtrlZ", "CtrlShiftZ",
         "CtrlBackspace", "ShiftInsert", "AltF4", "Menu",
     };
     static_assert(std::size(names) == std::size_t(Key::Menu) + 1, "a name for every key");

@@ -69,6 +69,11 @@ mergeInto(LibraryManager.library, {
         Right: { key: 'ArrowRight', code: 'ArrowRight' },
         Home: { key: 'Home', code: 'Home' },
         ShiftEnd: { key: 'End', code: 'End', shiftKey: true },
+        End: { key: 'End', code: 'End' },
+        Up: { key: 'ArrowUp', code: 'ArrowUp' },
+        Down: { key: 'ArrowDown', code: 'ArrowDown' },
+        CtrlLeft: { key: 'ArrowLeft', code: 'ArrowLeft', ctrlKey: true },
+        CtrlRight: { key: 'ArrowRight', code: 'ArrowRight', ctrlKey: true },
         CtrlShiftLeft: { key: 'ArrowLeft', code: 'ArrowLeft', ctrlKey: true, shiftKey: true },
         CtrlA: { key: 'a', code: 'KeyA', ctrlKey: true },
         CtrlC: { key: 'c', code: 'KeyC', ctrlKey: true },
@@ -114,6 +119,7 @@ mergeInto(LibraryManager.library, {
         case 'Right': target.setSelectionRange(Math.min(length, at === end ? end + 1 : end), Math.min(length, at === end ? end + 1 : end)); break;
         case 'Home': target.setSelectionRange(0, 0); break;
         case 'ShiftEnd': target.setSelectionRange(at, length); break;
+        case 'End': target.setSelectionRange(length, length); break;
         case 'CtrlShiftLeft': {
           const word = target.value.slice(0, at).search(/\S+\s*$/);
           target.setSelectionRange(word < 0 ? 0 : word, end, 'backward');

@@ -5,7 +5,6 @@
 
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/win32/Win32Field.h"
 #include "vcl/win32/Win32Handles.h"
 #include "vcl/win32/Win32Text.h"
 
@@ -314,6 +313,15 @@ void Press(Key key)
     case Key::Right: return Tap(VK_RIGHT, true);
     case Key::Home: return Tap(VK_HOME, true);
     case Key::ShiftEnd: return Chord(VK_SHIFT, VK_END);
+    case Key::End: return Tap(VK_END, true);
+    case Key::Up: return Tap(VK_UP, true);
+    case Key::Down: return Tap(VK_DOWN, true);
+    case Key::CtrlLeft:
+        return Send({KeyInput(VK_CONTROL, false), KeyInput(VK_LEFT, false, true), KeyInput(VK_LEFT, true, true),
+                     KeyInput(VK_CONTROL, true)});
+    case Key::CtrlRight:
+        return Send({KeyInput(VK_CONTROL, false), KeyInput(VK_RIGHT, false, true), KeyInput(VK_RIGHT, true, true),
+                     KeyInput(VK_CONTROL, true)});
     case Key::CtrlShiftLeft:
         return Send({KeyInput(VK_CONTROL, false), KeyInput(VK_SHIFT, false), KeyInput(VK_LEFT, false, true),
                      KeyInput(VK_LEFT, true, true), KeyInput(VK_SHIFT, true), KeyInput(VK_CONTROL, true)});
@@ -388,8 +396,7 @@ void ClickAt(TControl *control, TPoint at, Button button, bool twice)
     ClientToScreen(hwnd, &point);
     // Only an edit that takes input opens a menu on a right click: a text box
     // or a field.
-    const bool menu = button == Button::Right &&
-                      (IsClass(hwnd, L"Edit") || IsClass(hwnd, vcl::win32::FieldClass)) && IsWindowEnabled(hwnd) &&
+    const bool menu = button == Button::Right && IsClass(hwnd, L"Edit") && IsWindowEnabled(hwnd) &&
                       IsWindowEnabled(GetAncestor(hwnd, GA_ROOT));
     ClickAtPoint(point.x, point.y, button, twice, menu);
     Settle();
