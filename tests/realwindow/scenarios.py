@@ -51,9 +51,9 @@ def expect_centred(s, window, what):
            f"{what}, frame included, centred on the {s.screen} screen", f"its middle at {middle}")
 
 
-def start_to_test_window(s):
+def start_to_test_window(s, **settings):
     """Starts the program, answers the notice with Return; returns the test window."""
-    s.start_program()
+    s.start_program(**settings)
     notice = s.wait_mapped(NOTICE.caption)
     expect_centred(s, notice, "the start-up notice")
     s.screenshot("notice")
@@ -619,6 +619,90 @@ def dense_screen(s):
     await_exit_zero(s, "Ciao!")
 
 
+# IBus's Korean engine, composing from its first key (not in Latin mode).
+HANGUL = ("hangul", {"org/freedesktop/ibus/engine/hangul": {"initial-input-mode": "'hangul'"}})
+# Two-set keys: g k s compose the one syllable 한; the space ends it.
+COMPOSED, KEYS = "한", "gks"
+# A long answer, longer than the text the field hands an input method: the
+# engine sees a window around the cursor, and its cursor in that window.
+BEFORE, WORD, AFTER = "가" * 3000 + " ", "한국", " 나라" + "다" * 3000
+AT = len(BEFORE) + len(WORD)
+# The engine's hanja key turns a word into hanja: with no selection, the
+# word just before the cursor; with one, the selected text. It then deletes
+# that word relative to the cursor (DeleteSurroundingText) and commits the
+# hanja. (name, selection or None, fault known in the field)
+CONVERSIONS = [
+    ("the word before the cursor", None, None),
+    # FIXME the field deletes its selection before applying a deletion that
+    # is relative to the cursor, so the two units before the word go too
+    # (QtEditWidget.cpp, inputMethodEvent); Qt's own line edit lets the
+    # relative range replace the selection.
+    ("a selection", (len(BEFORE), AT), "the selection and the two units before it deleted"),
+]
+
+
+def is_hanja(c):
+    return 0x4E00 <= ord(c) <= 0x9FFF or 0xF900 <= ord(c) <= 0xFAFF
+
+
+def dark_pixels(rgb):
+    return sum(1 for i in range(0, len(rgb) - 2, 3) if rgb[i] + rgb[i + 1] + rgb[i + 2] < 240)
+
+
+def input_method(s):
+    """A real input method composing into a field: what is being composed
+    shows in the field and is not yet its text; the syllable, once ended,
+    is; in a long answer, the engine's conversion of a word to hanja
+    replaces that word and nothing else."""
+    settings = s.start_input_method(*HANGUL)
+    start_to_test_window(s, **settings)
+    form, fields = test_window_parts(s)
+    field = fields[1]
+    s.click(*centre(field))
+    s.wait_for("field 1. to take the keyboard", lambda: has_state(field, "focused"), 10)
+    # The engine asks for the text around the cursor the first time it
+    # needs it (here, with nothing to convert), and is given it from then on.
+    s.xdotool("key", "F9")
+    empty = dark_pixels(s.pixels(field))
+    s.type_text(KEYS)
+    # Drawn highlighted, far more than the cursor's few pixels.
+    s.wait_for(f"'{COMPOSED}' being composed to show in field 1.",
+               lambda: dark_pixels(s.pixels(field)) > empty + 60, 10)
+    s.screenshot("composing")
+    expect(text_of(field) == "", "nothing in field 1.'s text while the syllable is composed",
+           repr(text_of(field)))
+    s.xdotool("key", "space")
+    s.wait_for(f"field 1. to hold '{COMPOSED} '", lambda: text_of(field) == COMPOSED + " ", 10)
+    s.screenshot("committed")
+
+    long = BEFORE + WORD + AFTER
+    for name, selection, fault in CONVERSIONS:
+        field.queryEditableText().setTextContents(long)
+        s.wait_for("field 1. to hold the long answer", lambda: text_of(field) == long, 10)
+        text = field.queryText()
+        if selection:
+            # From its start to the cursor, as Shift+Right selects.
+            text.setCaretOffset(selection[0])
+            text.addSelection(*selection)
+        else:
+            text.setCaretOffset(AT)
+        expect(text.caretOffset == AT, f"the cursor after '{WORD}' ({name})", text.caretOffset)
+        s.xdotool("key", "F9")
+        s.xdotool("key", "Return")
+        seen = s.wait_for(f"'{WORD}' turned into hanja ({name})", lambda: text_of(field) != long and text_of(field),
+                          10)
+        s.screenshot(f"hanja-{name.replace(' ', '-')}")
+        lo = len(BEFORE)
+        right = (len(seen) == len(long) and seen[:lo] == long[:lo] and seen[AT:] == long[AT:]
+                 and all(is_hanja(c) for c in seen[lo:AT]))
+        if fault and not right:
+            print(f"known fault ({name}): {fault}; around the word: {seen[lo - 4:lo + 6]!r}", file=sys.stderr)
+            continue
+        expect(not fault, f"'{name}' still to fail as marked ({fault}): mend the mark", "it works")
+        expect(right, f"'{WORD}' alone replaced by its hanja ({name})", repr(seen[lo - 4:lo + 6]))
+        expect(text.caretOffset == AT, f"the cursor after the hanja ({name})", text.caretOffset)
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -629,6 +713,7 @@ SCENARIOS = {
     "caption-buttons": caption_buttons,
     "small-screen": small_screen,
     "dense-screen": dense_screen,
+    "input-method": input_method,
 }
 # The screen each scenario runs on, where not harness.SCREEN.
 SCREENS = {"small-screen": SMALL_SCREEN}
