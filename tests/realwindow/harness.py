@@ -88,9 +88,29 @@ class Session(xsession.Session):
             raise Failure(f"expected the map watcher to start within {STARTING} s; it did not")
 
     def start_program(self, **settings):
-        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **settings)
+        env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(settings)
         self.program_process = self.start_process("verolune", [self.program], env=env)
         return self.program_process
+
+    def start_kwin(self):
+        """KWin as a Wayland compositor drawing into a window of this
+        session's X server, which gives it its keyboard; clients then find
+        it through WAYLAND_DISPLAY. The packaged binary carries a file
+        capability that may not be granted here: a plain copy runs."""
+        installed = shutil.which("kwin_wayland")
+        if not installed:
+            raise Failure("expected kwin_wayland to run; it is not installed (Debian package kwin-wayland; "
+                          "tools/install-deps test installs the tools)")
+        kwin = os.path.join(self.dir, "kwin_wayland")
+        shutil.copy(installed, kwin)
+        socket = "wayland-verolune"
+        self.start_process("kwin", [kwin, "--x11-display", self.env["DISPLAY"], "--socket", socket,
+                                    "--no-lockscreen", "--width", str(self.screen[0]), "--height",
+                                    str(self.screen[1])])
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
+        self.wait_for("KWin's Wayland socket", lambda: os.path.exists(path), STARTING)
+        self.env["WAYLAND_DISPLAY"] = socket
 
     def start_input_method(self, engine, settings):
         """An IBus daemon on a bus of its own, with no panel, `engine` chosen
@@ -318,6 +338,12 @@ class Session(xsession.Session):
         path = os.path.join(self.dir, "pixels.rgb")
         self.run(["import", "-window", "root", "-crop", f"{box.width}x{box.height}+{box.x}+{box.y}", "-depth", "8",
                   f"rgb:{path}"], timeout=30)
+        with open(path, "rb") as raw:
+            return raw.read()
+
+    def screen_pixels(self):
+        path = os.path.join(self.dir, "pixels.rgb")
+        self.run(["import", "-window", "root", "-depth", "8", f"rgb:{path}"], timeout=30)
         with open(path, "rb") as raw:
             return raw.read()
 

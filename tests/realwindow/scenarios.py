@@ -659,15 +659,41 @@ def input_method(s):
     form, fields = test_window_parts(s)
     field = fields[1]
     s.click(*centre(field))
+    compose_into(s, field, lambda: s.pixels(field))
+
+
+def input_method_wayland(s):
+    """The same with the program a native Wayland client of KWin, nested in
+    the X server, whose keys it gets from there. Windows have no place on
+    the screen that the accessibility interface knows, so the field is
+    focused through it, and the screen's pixels are read whole."""
+    s.start_kwin()
+    # Started with WAYLAND_DISPLAY set, the daemon names its address file
+    # after it, where the toolkit's IBus module looks for it.
+    settings = s.start_input_method(*HANGUL)
+    s.start_program(QT_QPA_PLATFORM="wayland", **settings)
+    app = s.accessible_app()
+    notice = s.wait_for("the notice in the accessibility tree",
+                        lambda: next((w for w in children(app) if w.getRoleName() == "alert"), None))
+    press(named(notice, "push button", "OK"))
+    form = s.window_accessible(FORM_ROLES, TEST_WINDOW)
+    field = next(f for f in descendants(form, "text") if f.name == "1.")
+    field.queryComponent().grabFocus()
+    # With no window manager the X keyboard follows the pointer: into KWin's window.
+    s.point(s.screen[0] // 2, s.screen[1] // 2)
+    compose_into(s, field, s.screen_pixels)
+
+
+def compose_into(s, field, pixels):
     s.wait_for("field 1. to take the keyboard", lambda: has_state(field, "focused"), 10)
     # The engine asks for the text around the cursor the first time it
     # needs it (here, with nothing to convert), and is given it from then on.
     s.xdotool("key", "F9")
-    empty = dark_pixels(s.pixels(field))
+    empty = dark_pixels(pixels())
     s.type_text(KEYS)
     # Drawn highlighted, far more than the cursor's few pixels.
     s.wait_for(f"'{COMPOSED}' being composed to show in field 1.",
-               lambda: dark_pixels(s.pixels(field)) > empty + 60, 10)
+               lambda: dark_pixels(pixels()) > empty + 60, 10)
     s.screenshot("composing")
     expect(text_of(field) == "", "nothing in field 1.'s text while the syllable is composed",
            repr(text_of(field)))
@@ -714,7 +740,10 @@ SCENARIOS = {
     "small-screen": small_screen,
     "dense-screen": dense_screen,
     "input-method": input_method,
+    "input-method-wayland": input_method_wayland,
 }
+# The scenarios whose session has no window manager of its own.
+NO_WINDOW_MANAGER = {"input-method-wayland"}
 # The screen each scenario runs on, where not harness.SCREEN.
 SCREENS = {"small-screen": SMALL_SCREEN}
 
@@ -731,7 +760,8 @@ def main():
 
     def run():
         # One session per process: pyatspi stays on the first bus it finds.
-        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager,
+        manager = None if args.scenario in NO_WINDOW_MANAGER else args.window_manager
+        with harness.Session(args.program, args.xwin, name, args.shots, manager,
                              SCREENS.get(args.scenario, harness.SCREEN)) as session:
             SCENARIOS[args.scenario](session)
 
