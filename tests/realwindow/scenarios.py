@@ -634,9 +634,9 @@ AT = len(BEFORE) + len(WORD)
 CONVERSIONS = [
     ("the word before the cursor", None, None),
     # FIXME the field deletes its selection before applying a deletion that
-    # is relative to the cursor, so the two units before the word go too
-    # (QtEditWidget.cpp, inputMethodEvent); Qt's own line edit lets the
-    # relative range replace the selection.
+    # is relative to the cursor (QtEditWidget.cpp, inputMethodEvent), so the
+    # two units before the word go too (Qt's QLineEdit does the same); the
+    # engine deletes the selected word, counted back from the cursor.
     ("a selection", (len(BEFORE), AT), "the selection and the two units before it deleted"),
 ]
 
