@@ -46,7 +46,8 @@ AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # The Debian packages behind the commands a session runs.
 COMMANDS = {"Xvfb": "xvfb", "openbox": "openbox", "xfwm4": "xfwm4", "xprop": "x11-utils", "xwininfo": "x11-utils",
             "dbus-daemon": "dbus", "dbus-send": "dbus", AT_SPI_LAUNCHER: "at-spi2-core", "orca": "orca",
-            "speech-dispatcher": "speech-dispatcher", "wine": "wine", "wineserver": "wine", "wineboot": "wine"}
+            "speech-dispatcher": "speech-dispatcher", "ibus-daemon": "ibus", "ibus": "ibus", "wine": "wine",
+            "wineserver": "wine", "wineboot": "wine"}
 # Making a Wine prefix takes 7 to 17 s here; much longer under load.
 WINE_PREFIX_MAKING = 300
 # Wine's own faces, which a Windows font folder holds on Windows.

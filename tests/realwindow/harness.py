@@ -87,10 +87,54 @@ class Session(xsession.Session):
         if not ready.wait(STARTING):
             raise Failure(f"expected the map watcher to start within {STARTING} s; it did not")
 
-    def start_program(self):
+    def start_program(self, **settings):
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(settings)
         self.program_process = self.start_process("verolune", [self.program], env=env)
         return self.program_process
+
+    def start_kwin(self):
+        """KWin as a Wayland compositor drawing into a window of this
+        session's X server, which gives it its keyboard; clients then find
+        it through WAYLAND_DISPLAY. The packaged binary carries a file
+        capability that may not be granted here: a plain copy runs."""
+        installed = shutil.which("kwin_wayland")
+        if not installed:
+            raise Failure("expected kwin_wayland to run; it is not installed (Debian package kwin-wayland; "
+                          "tools/install-deps test installs the tools)")
+        kwin = os.path.join(self.dir, "kwin_wayland")
+        shutil.copy(installed, kwin)
+        socket = "wayland-verolune"
+        self.start_process("kwin", [kwin, "--x11-display", self.env["DISPLAY"], "--socket", socket,
+                                    "--no-lockscreen", "--width", str(self.screen[0]), "--height",
+                                    str(self.screen[1])])
+        path = os.path.join(self.env["XDG_RUNTIME_DIR"], socket)
+        self.wait_for("KWin's Wayland socket", lambda: os.path.exists(path), STARTING)
+        self.env["WAYLAND_DISPLAY"] = socket
+
+    def start_input_method(self, engine, settings):
+        """An IBus daemon on a bus of its own, with no panel, `engine` chosen
+        and `settings` ({schema path: {key: value}}) in a settings file of
+        the session's own; returns what the program needs to use it."""
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "keyfile"), "w") as keyfile:
+            for path, values in settings.items():
+                keyfile.write(f"[{path}]\n" + "".join(f"{k}={v}\n" for k, v in values.items()))
+        address = f"unix:path={os.path.join(self.dir, 'ibus')}"
+        self.env.update(GSETTINGS_BACKEND="keyfile", IBUS_ADDRESS=address)
+        # Its settings in memory: the configuration it would start otherwise
+        # needs dconf, and with none the engine never comes up.
+        self.start_process("ibus-daemon", ["ibus-daemon", "--address", address, "--panel", "disable",
+                                           "--emoji-extension", "disable", "--config", "/usr/libexec/ibus-memconf",
+                                           "--cache", "none", "--verbose"])
+
+        def chosen():
+            done = xsession.call(["ibus", "engine", engine], self.env)
+            return done.returncode == 0 and xsession.call(["ibus", "engine"], self.env).stdout.strip() == engine
+
+        self.wait_for(f"IBus to take the engine '{engine}'", chosen, STARTING)
+        return {"QT_IM_MODULE": "ibus"}
 
     def start_screen_reader(self):
         """Orca, speaking through a speech server of the session's own whose
@@ -285,6 +329,23 @@ class Session(xsession.Session):
 
     def type_text(self, text):
         self.xdotool("type", "--delay", 30, text)
+
+    def pixels(self, accessible):
+        """What the screen shows where `accessible` is, as raw RGB."""
+        import pyatspi
+
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        path = os.path.join(self.dir, "pixels.rgb")
+        self.run(["import", "-window", "root", "-crop", f"{box.width}x{box.height}+{box.x}+{box.y}", "-depth", "8",
+                  f"rgb:{path}"], timeout=30)
+        with open(path, "rb") as raw:
+            return raw.read()
+
+    def screen_pixels(self):
+        path = os.path.join(self.dir, "pixels.rgb")
+        self.run(["import", "-window", "root", "-depth", "8", f"rgb:{path}"], timeout=30)
+        with open(path, "rb") as raw:
+            return raw.read()
 
     def screenshot(self, stage):
         self.shot_number += 1

@@ -51,9 +51,9 @@ def expect_centred(s, window, what):
            f"{what}, frame included, centred on the {s.screen} screen", f"its middle at {middle}")
 
 
-def start_to_test_window(s):
+def start_to_test_window(s, **settings):
     """Starts the program, answers the notice with Return; returns the test window."""
-    s.start_program()
+    s.start_program(**settings)
     notice = s.wait_mapped(NOTICE.caption)
     expect_centred(s, notice, "the start-up notice")
     s.screenshot("notice")
@@ -637,6 +637,116 @@ def dense_screen(s):
     await_exit_zero(s, "Ciao!")
 
 
+# IBus's Korean engine, composing from its first key (not in Latin mode).
+HANGUL = ("hangul", {"org/freedesktop/ibus/engine/hangul": {"initial-input-mode": "'hangul'"}})
+# Two-set keys: g k s compose the one syllable 한; the space ends it.
+COMPOSED, KEYS = "한", "gks"
+# A long answer, longer than the text the field hands an input method: the
+# engine sees a window around the cursor, and its cursor in that window.
+BEFORE, WORD, AFTER = "가" * 3000 + " ", "한국", " 나라" + "다" * 3000
+AT = len(BEFORE) + len(WORD)
+# The engine's hanja key turns a word into hanja: with no selection, the
+# word just before the cursor; with one, the selected text. It then deletes
+# that word relative to the cursor (DeleteSurroundingText) and commits the
+# hanja. (name, selection or None, fault known in the field)
+CONVERSIONS = [
+    ("the word before the cursor", None, None),
+    # FIXME the field deletes its selection before applying a deletion that
+    # is relative to the cursor (QtEditWidget.cpp, inputMethodEvent), so the
+    # two units before the word go too (Qt's QLineEdit does the same); the
+    # engine deletes the selected word, counted back from the cursor.
+    ("a selection", (len(BEFORE), AT), "the selection and the two units before it deleted"),
+]
+
+
+def is_hanja(c):
+    return 0x4E00 <= ord(c) <= 0x9FFF or 0xF900 <= ord(c) <= 0xFAFF
+
+
+def dark_pixels(rgb):
+    return sum(1 for i in range(0, len(rgb) - 2, 3) if rgb[i] + rgb[i + 1] + rgb[i + 2] < 240)
+
+
+def input_method(s):
+    """A real input method composing into a field: what is being composed
+    shows in the field and is not yet its text; the syllable, once ended,
+    is; in a long answer, the engine's conversion of a word to hanja
+    replaces that word and nothing else."""
+    settings = s.start_input_method(*HANGUL)
+    start_to_test_window(s, **settings)
+    form, fields = test_window_parts(s)
+    field = fields[1]
+    s.click(*centre(field))
+    compose_into(s, field, lambda: s.pixels(field))
+
+
+def input_method_wayland(s):
+    """The same with the program a native Wayland client of KWin, nested in
+    the X server, whose keys it gets from there. Windows have no place on
+    the screen that the accessibility interface knows, so the field is
+    focused through it, and the screen's pixels are read whole."""
+    s.start_kwin()
+    # Started with WAYLAND_DISPLAY set, the daemon names its address file
+    # after it, where the toolkit's IBus module looks for it.
+    settings = s.start_input_method(*HANGUL)
+    s.start_program(QT_QPA_PLATFORM="wayland", **settings)
+    app = s.accessible_app()
+    notice = s.wait_for("the notice in the accessibility tree",
+                        lambda: next((w for w in children(app) if w.getRoleName() == "alert"), None))
+    press(named(notice, "push button", "OK"))
+    form = s.window_accessible(FORM_ROLES, TEST_WINDOW)
+    field = next(f for f in descendants(form, "text") if f.name == "1.")
+    field.queryComponent().grabFocus()
+    # With no window manager the X keyboard follows the pointer: into KWin's window.
+    s.point(s.screen[0] // 2, s.screen[1] // 2)
+    compose_into(s, field, s.screen_pixels)
+
+
+def compose_into(s, field, pixels):
+    s.wait_for("field 1. to take the keyboard", lambda: has_state(field, "focused"), 10)
+    # The engine asks for the text around the cursor the first time it
+    # needs it (here, with nothing to convert), and is given it from then on.
+    s.xdotool("key", "F9")
+    empty = dark_pixels(pixels())
+    s.type_text(KEYS)
+    # Drawn highlighted, far more than the cursor's few pixels.
+    s.wait_for(f"'{COMPOSED}' being composed to show in field 1.",
+               lambda: dark_pixels(pixels()) > empty + 60, 10)
+    s.screenshot("composing")
+    expect(text_of(field) == "", "nothing in field 1.'s text while the syllable is composed",
+           repr(text_of(field)))
+    s.xdotool("key", "space")
+    s.wait_for(f"field 1. to hold '{COMPOSED} '", lambda: text_of(field) == COMPOSED + " ", 10)
+    s.screenshot("committed")
+
+    long = BEFORE + WORD + AFTER
+    for name, selection, fault in CONVERSIONS:
+        field.queryEditableText().setTextContents(long)
+        s.wait_for("field 1. to hold the long answer", lambda: text_of(field) == long, 10)
+        text = field.queryText()
+        if selection:
+            # From its start to the cursor, as Shift+Right selects.
+            text.setCaretOffset(selection[0])
+            text.addSelection(*selection)
+        else:
+            text.setCaretOffset(AT)
+        expect(text.caretOffset == AT, f"the cursor after '{WORD}' ({name})", text.caretOffset)
+        s.xdotool("key", "F9")
+        s.xdotool("key", "Return")
+        seen = s.wait_for(f"'{WORD}' turned into hanja ({name})", lambda: text_of(field) != long and text_of(field),
+                          10)
+        s.screenshot(f"hanja-{name.replace(' ', '-')}")
+        lo = len(BEFORE)
+        right = (len(seen) == len(long) and seen[:lo] == long[:lo] and seen[AT:] == long[AT:]
+                 and all(is_hanja(c) for c in seen[lo:AT]))
+        if fault and not right:
+            print(f"known fault ({name}): {fault}; around the word: {seen[lo - 4:lo + 6]!r}", file=sys.stderr)
+            continue
+        expect(not fault, f"'{name}' still to fail as marked ({fault}): mend the mark", "it works")
+        expect(right, f"'{WORD}' alone replaced by its hanja ({name})", repr(seen[lo - 4:lo + 6]))
+        expect(text.caretOffset == AT, f"the cursor after the hanja ({name})", text.caretOffset)
+
+
 SCENARIOS = {
     "typical": typical,
     "accessibility": accessibility,
@@ -647,7 +757,11 @@ SCENARIOS = {
     "caption-buttons": caption_buttons,
     "small-screen": small_screen,
     "dense-screen": dense_screen,
+    "input-method": input_method,
+    "input-method-wayland": input_method_wayland,
 }
+# The scenarios whose session has no window manager of its own.
+NO_WINDOW_MANAGER = {"input-method-wayland"}
 # The screen each scenario runs on, where not harness.SCREEN.
 SCREENS = {"small-screen": SMALL_SCREEN}
 
@@ -664,7 +778,8 @@ def main():
 
     def run():
         # One session per process: pyatspi stays on the first bus it finds.
-        with harness.Session(args.program, args.xwin, name, args.shots, args.window_manager,
+        manager = None if args.scenario in NO_WINDOW_MANAGER else args.window_manager
+        with harness.Session(args.program, args.xwin, name, args.shots, manager,
                              SCREENS.get(args.scenario, harness.SCREEN)) as session:
             SCENARIOS[args.scenario](session)
 

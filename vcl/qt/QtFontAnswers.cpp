@@ -4,8 +4,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-
 namespace vcl::qt {
 
 namespace {
@@ -29,26 +27,37 @@ std::string ResolvedFamily(const char *family)
     return resolved;
 }
 
-// The toolkit lists each installed font under its first family, and adds
-// three generic names of its own.
-std::vector<std::string> ListedFamilies()
+// The toolkit lists each installed font under its first family, compared
+// without regard to case, and adds three generic names of its own. Only the
+// fonts that fontconfig finds under the name are looked at (its own
+// comparison is looser, so none is missed): listing every font would cost
+// as much again as the toolkit's own list on a desktop with thousands.
+bool Listed(const std::string &family)
 {
-    std::vector<std::string> families{"Serif", "Sans Serif", "Monospace"};
+    const QString wanted = QString::fromStdString(family);
+    for (const char *generic : {"Serif", "Sans Serif", "Monospace"})
+        if (wanted.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0)
+            return true;
+    bool listed = false;
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    if (FcFontSet *fonts = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr) {
-        for (int i = 0; i < fonts->nfont; ++i) {
-            FcChar8 *family = nullptr;
-            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
-                families.emplace_back(reinterpret_cast<const char *>(family));
+    if (pattern && objects &&
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()))) {
+        if (FcFontSet *fonts = FcFontList(nullptr, pattern, objects)) {
+            for (int i = 0; i < fonts->nfont && !listed; ++i) {
+                FcChar8 *first = nullptr;
+                listed = FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &first) == FcResultMatch && first &&
+                         QString::fromUtf8(reinterpret_cast<const char *>(first))
+                                 .compare(wanted, Qt::CaseInsensitive) == 0;
+            }
+            FcFontSetDestroy(fonts);
         }
-        FcFontSetDestroy(fonts);
     }
     if (objects)
         FcObjectSetDestroy(objects);
     if (pattern)
         FcPatternDestroy(pattern);
-    return families;
+    return listed;
 }
 
 } // namespace
@@ -58,21 +67,16 @@ TFontAnswers TFontAnswers::Ask(std::span<const char *const> families)
     FcInit();
     TFontAnswers answers;
     for (const char *family : families)
-        answers.resolved.emplace(family, ResolvedFamily(family));
-    answers.listed = ListedFamilies();
+        answers.installed.emplace(family, Listed(ResolvedFamily(family)));
     return answers;
 }
 
 std::optional<bool> TFontAnswers::Installed(std::string_view family) const
 {
-    auto found = resolved.find(family);
-    if (found == resolved.end())
+    auto found = installed.find(family);
+    if (found == installed.end())
         return std::nullopt;
-    // Compared as the toolkit compares family names.
-    const QString wanted = QString::fromStdString(found->second);
-    return std::any_of(listed.begin(), listed.end(), [&](const std::string &name) {
-        return QString::fromStdString(name).compare(wanted, Qt::CaseInsensitive) == 0;
-    });
+    return found->second;
 }
 
 } // namespace vcl::qt

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vcl::qt {
 
@@ -22,10 +21,9 @@ public:
     std::optional<bool> Installed(std::string_view family) const;
 
 private:
-    // Each family asked about, with the family its name resolves to.
-    std::map<std::string, std::string, std::less<>> resolved;
-    // The families the toolkit lists.
-    std::vector<std::string> listed;
+    // Each family asked about, and whether the toolkit lists the family its
+    // name resolves to.
+    std::map<std::string, bool, std::less<>> installed;
 };
 
 } // namespace vcl::qt

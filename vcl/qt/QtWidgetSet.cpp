@@ -69,10 +69,12 @@ void EndingUnderTheToolkit()
 // Reading the font configuration takes a good part of start-up: it runs
 // while the toolkit connects to the display, and with it the answers to
 // whether the program's faces and their stand-ins are installed, which the
-// toolkit would give only once it had listed every font. That list is made
-// on a second thread once the toolkit runs, while the program reads its
-// windows; the toolkit guards it itself. Fonts are looked at only once the
-// configuration is read.
+// toolkit would give only once it had listed every font. The toolkit makes
+// that list itself when the notice first needs a font: made ahead on a
+// thread of its own, it held the notice back as often as it sped it (the
+// two threads meet at the toolkit's font lock) and, with a desktop's
+// thousands of fonts, kept a third of a megabyte more in that thread's
+// heap. Fonts are looked at only once the configuration is read.
 class FontWarmUp {
 public:
     void StartConfiguration()
@@ -82,39 +84,20 @@ public:
         std::vector<const char *> families;
         for (const TFontStandIn &standIn : Program.FontStandIns)
             families.insert(families.end(), {standIn.Family, standIn.StandIn});
-        configured = std::async(std::launch::async, [families] { return TFontAnswers::Ask(families); }).share();
+        configured = std::async(std::launch::async, [families] { return TFontAnswers::Ask(families); });
     }
-    void StartFontList()
-    {
-        if (configured.valid() && !listed.valid())
-            listed = std::async(std::launch::async, [configured = configured] {
-                configured.wait();
-                QFontDatabase::families();
-            });
-    }
-    // Before the first font is looked at.
+    // Before the first font is looked at, and before the toolkit ends.
     void Wait()
     {
-        if (configured.valid()) {
+        if (configured.valid())
             answers = configured.get();
-            configured = {};
-        }
         ready = true;
-    }
-    // Before the toolkit ends.
-    void Finish()
-    {
-        Wait();
-        if (listed.valid())
-            listed.wait();
-        listed = {};
     }
     // Empty for a family not answered ahead.
     std::optional<bool> Installed(const std::string &family) const { return answers.Installed(family); }
 
 private:
-    std::shared_future<TFontAnswers> configured;
-    std::future<void> listed;
+    std::future<TFontAnswers> configured;
     TFontAnswers answers;
     bool ready = false;
 };
@@ -179,7 +162,7 @@ void TQtWidgetSet::RefuseScreenWithoutColour()
         return;
     const QByteArray display = qgetenv("DISPLAY");
     ownApp.reset();
-    fontWarmUp.Finish();
+    fontWarmUp.Wait();
     throw Exception("no window can be opened: the display's colour depth is " + IntToStr(depth) +
                     " bits (DISPLAY=" + String(display.constData()) + "), and the program needs at least " +
                     IntToStr(fewestBits) + " (thousands of colours)");
@@ -215,7 +198,6 @@ void TQtWidgetSet::Initialize()
         static const bool registered = (std::atexit(EndingUnderTheToolkit), true);
         Q_UNUSED(registered);
         toolkitRunning = true;
-        fontWarmUp.StartFontList();
         if (bus)
             busWarmUp.Start();
     }
@@ -232,7 +214,7 @@ void TQtWidgetSet::Initialize()
 
 void TQtWidgetSet::Finalize()
 {
-    fontWarmUp.Finish();
+    fontWarmUp.Wait();
     busWarmUp.Wait();
     toolkitRunning = false;
     ownApp.reset();
