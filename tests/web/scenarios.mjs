@@ -695,6 +695,82 @@ const scenarios = {
     await s.page.click(await s.button('Ciao!'));
     await s.expectEnded();
   },
+
+  // Many starts in one page, each typed in and played to its reveal: the
+  // page holds no more after the last than after the second, a field
+  // something else keeps holds nothing of its program, and Recommencer
+  // activated twice at once starts one program.
+  async restarts(s) {
+    const runs = 30;
+    await s.open();
+    const cdp = await s.page.createCDPSession();
+    const held = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const dom = await cdp.send('Memory.getDOMCounters');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      return { nodes: dom.nodes, listeners: dom.jsEventListeners, heap: heap.usedSize + (heap.backingStorageSize || 0) };
+    };
+    const play = async () => {
+      await notice(s, 'Enter');
+      await stages(s);
+      await s.page.click(await s.button('-V- Suite -V-'));
+      await revealAll(s, ['Enter']);
+      await quitter(s);
+      await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+      await s.page.click(await s.button('Ciao!'));
+      await s.page.waitForFunction(() => document.documentElement.dataset.program === 'ended', { timeout: 30000 });
+      await s.page.evaluate(() => { window.__seen.ciao = null; });
+    };
+    const counts = [];
+    for (let run = 1; run <= runs; run++) {
+      if (run > 1) await s.page.keyboard.press('Enter');
+      await play();
+      counts.push(await held());
+    }
+    console.log('after runs 1, 2, %d: %s', runs, [counts[0], counts[1], counts[runs - 1]].map(c => JSON.stringify(c)).join(' '));
+    const second = counts[1], last = counts[runs - 1];
+    assert.ok(last.nodes <= second.nodes + 8, `DOM nodes flat: ${second.nodes} after run 2, ${last.nodes} after run ${runs}`);
+    assert.ok(last.listeners <= second.listeners, `listeners flat: ${second.listeners} after run 2, ${last.listeners} after run ${runs}`);
+    // A program kept whole is some megabytes; noise is some kilobytes.
+    assert.ok(last.heap - second.heap < 2e6, `heap flat: ${second.heap} after run 2, ${last.heap} after run ${runs}`);
+    await s.expectEnded();
+
+    // What a page script could keep of the last program: a field, and its
+    // listeners gone with the program.
+    await s.page.evaluate(() => { window.__seen.ciao = null; });
+    await s.page.keyboard.press('Enter');
+    await notice(s, 'Enter');
+    const field = await s.page.evaluateHandle(() => document.querySelector('.vcl-edit'));
+    const listenersOf = async () => {
+      const { result } = await cdp.send('Runtime.evaluate', { expression: 'window.__kept' });
+      return (await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId })).listeners.length;
+    };
+    await s.page.evaluate(el => { window.__kept = el; }, field);
+    await field.dispose();
+    assert.ok(await listenersOf() > 0, 'a running field listens');
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+    await cdp.send('HeapProfiler.collectGarbage');
+    assert.equal(await listenersOf(), 0, 'an ended program\'s field holds no listener');
+    await s.page.evaluate(() => { window.__kept = null; window.__seen.ciao = null; });
+
+    // Two activations in one task.
+    await s.page.evaluate(() => {
+      const again = document.querySelector('.vcl-ended .vcl-button');
+      again.click();
+      again.click();
+    });
+    await notice(s);
+    await s.window(captions.Form1);
+    assert.equal(await s.page.evaluate(() => document.querySelectorAll('.vcl-desktop').length), 1, 'one desktop');
+    assert.equal((await s.windows()).filter(w => w.caption === captions.Form1).length, 1, 'one test window');
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+  },
 };
 
 // The page's own notice, with the program's script held back.

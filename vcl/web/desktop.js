@@ -55,7 +55,9 @@ Module['desktop'] = (function () {
       this.pressed = null;
       this.first = null;
       this.measureContext = null;
-      this.listeners = [];
+      // Every listener the desktop adds goes with it: an element something
+      // else still holds must not hold the program too.
+      this.ending = new AbortController();
     }
 
     // ------------------------------------------------------------ the queue
@@ -216,16 +218,21 @@ Module['desktop'] = (function () {
     finish() {
       this.dropFirstScreen();
       // (No destructuring: emscripten 3.1.6's minifier mangles it.)
-      for (const l of this.listeners) l[0].removeEventListener(l[1], l[2], l[3]);
-      this.listeners = [];
+      this.ending.abort();
+      for (const id of Array.from(this.timers.keys())) this.stopTimer(id);
+      for (const r of this.elements.values()) r.el.remove();
+      this.elements.clear();
       if (this.root) {
         this.root.remove();
         this.live.remove();
       }
-      this.root = null;
+      this.root = this.live = this.first = this.pressed = null;
+      this.queue = [];
+      this.pendingEdits.clear();
       this.windows = [];
       this.modal = [];
       this.active = null;
+      this.measureContext = null;
       this.need = { width: 0, height: 0 };
     }
 
@@ -242,8 +249,7 @@ Module['desktop'] = (function () {
     }
 
     listen(target, type, handler, capture) {
-      target.addEventListener(type, handler, capture);
-      this.listeners.push([target, type, handler, capture]);
+      target.addEventListener(type, handler, { capture: !!capture, signal: this.ending.signal });
     }
 
     // The viewport stands for the screen. Where it is too small for the
@@ -330,9 +336,9 @@ Module['desktop'] = (function () {
         r.range.className = 'vcl-range';
         inner.append(r.range);
       }
-      if (kind === Kind.Button) el.addEventListener('click', () => this.post(Event.Click, r.id));
+      if (kind === Kind.Button) this.listen(el, 'click', () => this.post(Event.Click, r.id));
       if (kind === Kind.Edit || kind === Kind.Memo)
-        el.addEventListener('input', () => {
+        this.listen(el, 'input', () => {
           if (this.pendingEdits.has(r.id)) return;
           this.pendingEdits.add(r.id);
           this.post(Event.Edited, r.id);
@@ -352,7 +358,7 @@ Module['desktop'] = (function () {
       r.buttons = f.buttons;
       r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
-      r.caption.addEventListener('pointerdown', e => this.startMove(r, e));
+      this.listen(r.caption, 'pointerdown', e => this.startMove(r, e));
       this.windows.push(r);
       this.root.append(r.el);
       return r;
@@ -369,8 +375,8 @@ Module['desktop'] = (function () {
       r.caption.prepend(r.icon);
       r.tabOrder = [];
       r.placed = false;
-      frame.addEventListener('pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
-      frame.addEventListener('pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
+      this.listen(frame, 'pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
+      this.listen(frame, 'pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
       return r;
     }
 
@@ -551,7 +557,7 @@ Module['desktop'] = (function () {
 
     captionButtons(r, which) {
       const close = vclFrames.captionButtons(r.buttons, which);
-      if (close) close.addEventListener('click', () => this.requestClose(r));
+      if (close) this.listen(close, 'click', () => this.requestClose(r));
     }
 
     icon(id, argb, width, height) {
@@ -761,9 +767,10 @@ Module['desktop'] = (function () {
         target.removeEventListener('pointercancel', onUp);
         end();
       };
-      target.addEventListener('pointermove', onMove);
-      target.addEventListener('pointerup', onUp);
-      target.addEventListener('pointercancel', onUp);
+      const options = { signal: this.ending.signal };
+      target.addEventListener('pointermove', onMove, options);
+      target.addEventListener('pointerup', onUp, options);
+      target.addEventListener('pointercancel', onUp, options);
     }
 
     // ------------------------------------------------------------ message boxes
@@ -775,7 +782,7 @@ Module['desktop'] = (function () {
       r.size = { width: layout[0], height: layout[1] };
       this.captionButtons(r, 1);
       const ok = vclFrames.messageBox(r, caption, lines, text, icon, layout, lineHeight);
-      ok.addEventListener('click', () => this.post(Event.Dismissed, r.id));
+      this.listen(ok, 'click', () => this.post(Event.Dismissed, r.id));
       r.ok = ok;
 
       this.sizeFrame(r);

@@ -17,7 +17,9 @@
     again.type = 'button';
     again.className = 'vcl-button';
     again.textContent = "Recommencer";
+    // Two activations in one task start one program.
     again.addEventListener('click', () => {
+      if (!panel.isConnected) return;
       panel.remove();
       if (reload) location.reload();
       else start();
