@@ -696,6 +696,63 @@ const scenarios = {
     await s.expectEnded();
   },
 
+  // Edits anywhere in a field, and undone: the program, told only what
+  // changed, holds what the page shows, as the reveal says it back.
+  async editing(s) {
+    await s.open();
+    await notice(s);
+    const keys = async (...names) => {
+      for (const key of names) {
+        const held = key.split('+');
+        for (const k of held.slice(0, -1)) await s.page.keyboard.down(k);
+        await s.page.keyboard.press(held[held.length - 1]);
+        for (const k of held.slice(0, -1).reverse()) await s.page.keyboard.up(k);
+      }
+    };
+    const paste = text => s.page.evaluate(text => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+    const cdp = await s.page.createCDPSession();
+    const edits = {
+      1: async () => { await s.page.keyboard.type('abc'); await keys('Home'); await s.page.keyboard.type('X'); await keys('End', 'Backspace'); },
+      2: async () => { await s.page.keyboard.type('hello'); await keys('Shift+ArrowLeft', 'Shift+ArrowLeft'); await s.page.keyboard.type('p'); },
+      3: async () => { await s.page.keyboard.type('Élodie'); await keys('Home', 'Delete'); await s.page.evaluate(() => document.execCommand('undo')); },
+      7: async () => { await s.page.keyboard.type('Gaëtan'); await keys('ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Backspace'); },
+      4: async () => { await s.page.keyboard.type('Ève'); await keys('Home'); await paste('a\r\nb '); },
+      5: async () => { await s.page.keyboard.type('Ça-Ira'); await keys('Control+a'); await s.page.keyboard.type('Zoé 😀'); },
+      6: async () => { await cdp.send('Input.insertText', { text: 'Noël' }); await keys('Control+Backspace'); await s.page.keyboard.type('Noé'); },
+      8: async () => { await s.page.keyboard.type('À la claire'); await keys('Shift+Home'); await paste('Au clair'); },
+      9: async () => { await s.page.keyboard.type('plane'); await keys('Home', 'Shift+ArrowRight'); await s.page.evaluate(() => document.execCommand('delete')); },
+      10: async () => { await s.page.keyboard.type('été'); await keys('Home', 'Delete', 'Delete', 'Delete'); await s.page.keyboard.type('hiver'); },
+      11: async () => { await s.page.keyboard.type('Ô Canada'); await s.page.evaluate(() => document.execCommand('undo')); await s.page.evaluate(() => document.execCommand('redo')); },
+    };
+    const expected = { 1: 'Xab', 2: 'help', 3: 'Élodie', 4: 'a b Ève', 5: 'Zoé 😀', 6: 'Noé', 7: 'Gatan',
+                       8: 'Au clair', 9: 'lane', 10: 'hiver', 11: 'Ô Canada' };
+    const stagesOf = [[1, 2], [3, 7], [4, 5, 6], [8, 9, 10, 11]];
+    for (const [i, fields] of stagesOf.entries()) {
+      for (const n of fields) {
+        await s.page.click(await s.field(n));
+        await edits[n]();
+        assert.equal(await s.page.$eval(await s.field(n), el => el.value), expected[n], 'field ' + n + ' as edited');
+      }
+      if (i < 3) {
+        await s.page.click(await s.button('-V- Suite -V-'));
+        await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, INSTRUCTIONS[i + 1][1]);
+      }
+    }
+    await s.screenshot('edited');
+    await s.page.click(await s.button('-V- Suite -V-'));
+    const told = reveal(expected);
+    let box = null;
+    for (let i = 0; i < told.length; i++) {
+      box = await s.dialog(box && box.id);
+      assert.equal(box.text, told[i].text, 'message ' + (i + 1));
+      await s.dismiss(box, 'Enter');
+    }
+  },
+
   // Many starts in one page, each typed in and played to its reveal: the
   // page holds no more after the last than after the second, a field
   // something else keeps holds nothing of its program, and Recommencer

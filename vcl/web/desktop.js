@@ -35,6 +35,30 @@ Module['desktop'] = (function () {
     return text.replace(/\r\n|\r|\n/g, ' ');
   }
 
+  // Edits after which the cursor stands at the end of what came in, in
+  // place of the selection or of what was deleted next to it: the change
+  // follows from the selection before and the cursor after.
+  const AtCursor = /^(insertText|insertFromPaste|insertFromYank|deleteContent(Backward|Forward)|deleteWord(Backward|Forward)|delete(Soft|Hard)Line(Backward|Forward)|deleteByCut)$/;
+
+  // What changed from `known` to `value`: where, how many units went, what
+  // came in. `edit`, the one edit made meanwhile, spares looking at the rest
+  // of a long text; other edits (an undo, an input method's) are found from
+  // the common start and end.
+  function changeOf(known, value, edit) {
+    if (edit && edit.before && edit.cursor >= 0 && edit.before.length === known.length && edit.length === value.length && AtCursor.test(edit.type)) {
+      const from = Math.min(edit.before.start, edit.cursor);
+      const removed = known.length - value.length + edit.cursor - from;
+      if (removed >= 0 && from + removed <= known.length)
+        return { from: from, removed: removed, inserted: value.slice(from, edit.cursor) };
+    }
+    const shorter = Math.min(known.length, value.length);
+    let start = 0;
+    while (start < shorter && known.charCodeAt(start) === value.charCodeAt(start)) start++;
+    let end = 0;
+    while (end < shorter - start && known.charCodeAt(known.length - 1 - end) === value.charCodeAt(value.length - 1 - end)) end++;
+    return { from: start, removed: known.length - end - start, inserted: value.slice(start, value.length - end) };
+  }
+
   class Desktop {
     constructor() {
       this.queue = [];
@@ -75,6 +99,17 @@ Module['desktop'] = (function () {
           if (!this.timers.has(e.id)) continue;
         } else if (e.kind === Event.Edited) {
           this.pendingEdits.delete(e.id);
+          const r = this.elements.get(e.id);
+          if (r && r.kind === Kind.Edit) {
+            // A field tells the program only what changed.
+            const value = r.el.value;
+            r.change = changeOf(r.known, value, r.edits.length === 1 ? r.edits[0] : null);
+            r.known = value;
+            r.edits = [];
+            if (!r.change.removed && !r.change.inserted) continue;
+            e.a = r.change.from;
+            e.b = r.change.removed;
+          }
         } else if (e.kind === Event.Click && !this.takesInput(e.id)) {
           // Clicked before its window stopped taking input.
           continue;
@@ -337,6 +372,17 @@ Module['desktop'] = (function () {
         inner.append(r.range);
       }
       if (kind === Kind.Button) this.listen(el, 'click', () => this.post(Event.Click, r.id));
+      if (kind === Kind.Edit) {
+        r.known = '';
+        r.edits = [];
+        r.before = null;
+        this.listen(el, 'beforeinput', () => this.noteSelection(r));
+        this.listen(el, 'input', e => {
+          r.edits.push({ before: r.before, cursor: el.selectionStart === el.selectionEnd ? el.selectionEnd : -1,
+                         length: el.value.length, type: e.inputType });
+          r.before = null;
+        });
+      }
       if (kind === Kind.Edit || kind === Kind.Memo)
         this.listen(el, 'input', () => {
           if (this.pendingEdits.has(r.id)) return;
@@ -410,6 +456,16 @@ Module['desktop'] = (function () {
       r.el.remove();
     }
 
+    noteSelection(r) {
+      r.before = { start: r.el.selectionStart, end: r.el.selectionEnd, length: r.el.value.length };
+    }
+
+    // What came into field `id` with its last change told.
+    inserted(id) {
+      const r = this.elements.get(id);
+      return r && r.change ? r.change.inserted : '';
+    }
+
     bounds(id, left, top, width, height) {
       const r = this.elements.get(id);
       if (r.kind === Kind.Form) {
@@ -464,6 +520,10 @@ Module['desktop'] = (function () {
           r.title.textContent = text;
           break;
         case Kind.Edit:
+          r.el.value = text;
+          r.known = r.el.value;
+          r.edits = [];
+          break;
         case Kind.Memo:
           r.el.value = text;
           break;
@@ -894,6 +954,8 @@ Module['desktop'] = (function () {
       if (!(target instanceof HTMLInputElement) || !target.classList.contains('vcl-edit') || !e.clipboardData) return;
       const text = e.clipboardData.getData('text/plain');
       e.preventDefault();
+      const r = this.elements.get(Number(target.id.slice(4)));
+      if (r && r.kind === Kind.Edit) this.noteSelection(r);
       // As typing would put it, so that undo takes it back.
       document.execCommand('insertText', false, oneLine(text));
     }
@@ -927,9 +989,10 @@ Module['desktop'] = (function () {
     for (let i = 0; i < units.length; i += 8192) text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
     return text;
   };
+  // (TextEncoder would turn a lone surrogate into U+FFFD.)
   desktop.copyString = function (text, ptr) {
-    const at = ptr >> 1;
-    for (let i = 0; i < text.length; i++) HEAPU16[at + i] = text.charCodeAt(i);
+    const units = new Uint16Array(HEAPU16.buffer, ptr, text.length);
+    for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
   };
   return desktop;
 })();
