@@ -74,6 +74,12 @@ class Session {
     this.page.on('pageerror', error => this.errors.push(error.message));
     await this.page.evaluateOnNewDocument(probe);
     this.shot = this.shot || 0;
+    if (options.intercept) {
+      await this.page.setRequestInterception(true);
+      this.page.on('request', options.intercept);
+      this.going = this.page.goto(this.server.url);
+      return;
+    }
     if (!options.hold) {
       await this.page.goto(this.server.url);
       return;
@@ -694,6 +700,47 @@ const scenarios = {
     await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
     await s.page.click(await s.button('Ciao!'));
     await s.expectEnded();
+  },
+
+  // A face that answers 404, sends what is no font, or never answers: the
+  // program runs on in the browser's faces within a few seconds, and
+  // Recommencer fetches what failed again.
+  async 'font-failures'(s) {
+    const file = '/fonts/LiberationSans-400.woff2';
+    for (const failure of ['404', 'garbage', 'stall']) {
+      await s.open({ intercept: request => {
+        if (new URL(request.url()).pathname !== file || s.mended) return request.continue();
+        if (failure === '404') return request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
+        if (failure === 'garbage') return request.respond({ status: 200, contentType: 'font/woff2', body: 'wOF2 no font at all' });
+        // Never answered.
+      } });
+      s.mended = false;
+      const box = await s.dialog();
+      assert.equal(box.caption, NOTICE.caption, failure + ': the program\'s notice');
+      assert.equal(box.text, NOTICE.fill());
+      await s.screenshot(failure + '-notice');
+      await s.dismiss(box, 'Enter');
+      await s.window(captions.Form1);
+      assert.equal(await s.instruction(), INSTRUCTIONS[0][1], failure + ': the program runs on');
+      await s.screenshot(failure + '-test-window');
+      const status = () => s.page.evaluate(() => Array.from(document.fonts)
+        .filter(f => /Liberation Sans/.test(f.family) && String(f.weight) !== '700').map(f => f.status));
+      if (failure !== 'stall') {
+        assert.ok(!(await status()).includes('loaded'), failure + ': the face failed');
+        // Now served; Recommencer fetches it again.
+        s.mended = true;
+        await quitter(s);
+        await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+        await s.page.click(await s.button('Ciao!'));
+        await s.expectEnded();
+        await s.page.keyboard.press('Enter');
+        await notice(s, 'Enter');
+        assert.ok((await status()).includes('loaded'), failure + ': the face loaded for the second start: ' + await status());
+      }
+      await s.close();
+      // What the browser says of the failure is expected here.
+      s.errors = s.errors.filter(e => !/Failed to load resource|OTS parsing error|Failed to decode downloaded font/.test(e));
+    }
   },
 
   // Edits anywhere in a field, and undone: the program, told only what

@@ -17,6 +17,13 @@ Module['desktop'] = (function () {
   // stay on top, then message boxes.
   const Layer = { Normal: 0, OnTop: 100000, Modal: 200000 };
   const MinimumClientWidth = 104;
+  // How long the program waits for the page's faces; one that failed or has
+  // not come by then is drawn, and measured, in the browser's own.
+  const FontWait = 4000;
+
+  function familyOf(face) {
+    return face.family.replace(/^["']|["']$/g, '');
+  }
 
   function css(rgb) {
     return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
@@ -183,14 +190,24 @@ Module['desktop'] = (function () {
     }
 
     async fontsReady() {
-      await Promise.all(Array.from(document.fonts, face => face.load().catch(() => null)));
+      let timer;
+      await Promise.race([Promise.all(Array.from(document.fonts, face => face.load().catch(() => null))),
+                          new Promise(done => { timer = setTimeout(done, FontWait); })]);
+      clearTimeout(timer);
       performance.mark('vcl-fonts-ready');
     }
 
+    // Whether the program may write in `family`: a face of the page's,
+    // loaded or, failed or late, with the browser's standing in for it, so
+    // that the program runs on rather than stopping for a font.
     fontLoaded(family) {
-      for (const face of document.fonts)
-        if (face.family.replace(/^["']|["']$/g, '') === family && face.status === 'loaded') return true;
-      return false;
+      let declared = false;
+      for (const face of document.fonts) {
+        if (familyOf(face) !== family) continue;
+        if (face.status === 'loaded') return true;
+        declared = true;
+      }
+      return declared;
     }
 
     measureFont(family, height, bold, italic) {
@@ -969,6 +986,34 @@ Module['desktop'] = (function () {
     }
   }
 
+  // A face that failed for an earlier start of the program is fetched again
+  // for this one, from where its rule says.
+  function retryFailedFaces() {
+    const weight = w => ({ normal: '400', bold: '700' })[w] || String(w);
+    for (const sheet of Array.from(document.styleSheets)) {
+      let rules;
+      try {
+        rules = sheet.cssRules;
+      } catch (e) {
+        continue;
+      }
+      for (const rule of Array.from(rules)) {
+        if (!(rule instanceof CSSFontFaceRule)) continue;
+        const family = rule.style.getPropertyValue('font-family').replace(/^["']|["']$/g, '');
+        const w = weight(rule.style.getPropertyValue('font-weight') || 'normal');
+        const same = Array.from(document.fonts).filter(f => familyOf(f) === family && weight(f.weight) === w);
+        if (!same.length || !same.every(f => f.status === 'error')) continue;
+        const src = rule.style.getPropertyValue('src').replace(/url\(["']?([^"')]+)["']?\)/g,
+                                                                 (all, url) => 'url("' + new URL(url, sheet.href || document.baseURI) + '")');
+        // (A face from a rule stays in the set; one added here can go.)
+        for (const f of same) document.fonts.delete(f);
+        document.fonts.add(new FontFace(family, src, { weight: w, style: rule.style.getPropertyValue('font-style') || 'normal',
+                                                       display: rule.style.getPropertyValue('font-display') || 'auto' }));
+      }
+    }
+  }
+
+  if (typeof document !== 'undefined' && document.fonts) retryFailedFaces();
   const desktop = new Desktop();
   // A face's first measuring costs a few milliseconds. Each is made ready
   // when the page has nothing else to do, rather than on the way to the first
@@ -977,7 +1022,7 @@ Module['desktop'] = (function () {
   if (typeof document !== 'undefined' && document.fonts)
     for (const face of document.fonts)
       face.load().then(() => idle(() => {
-        desktop.measureFont(face.family.replace(/^["']|["']$/g, ''), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold', false);
         desktop.measure('Hg');
         desktop.fontHeight();
       }), () => null);
