@@ -450,6 +450,23 @@ const scenarios = {
         const direction = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => getComputedStyle(el).direction);
         assert.equal(direction, 'ltr');
         await s.screenshot('right-to-left');
+        // The answer isolated by an element, with no invisible characters
+        // in the text, which the mouse selects.
+        const pane = '#' + box.id + ' .vcl-message-text';
+        const isolation = await s.page.$eval(pane, el => ({
+          runs: Array.from(el.querySelectorAll('bdi'), b => b.textContent), marks: /[\u2066-\u2069]/.test(el.textContent) }));
+        assert.deepEqual(isolation, { runs: [hebrew], marks: false });
+        const at = await (await s.page.$(pane)).boundingBox();
+        await s.page.mouse.move(at.x + 2, at.y + 4);
+        await s.page.mouse.down();
+        await s.page.mouse.move(at.x + at.width - 2, at.y + 4, { steps: 5 });
+        await s.page.mouse.up();
+        assert.match(await s.page.evaluate(() => getSelection().toString()), /^Vous aimez/, 'the text selected with the mouse');
+        const media = await s.page.createCDPSession();
+        await media.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+        await s.screenshot('forced-colours');
+        await media.send('Emulation.setEmulatedMedia', { features: [] });
+        await media.detach();
       }
       if (i === 7) {
         assert.equal(box.text.length, 'Vous avez à coeur le bien-être de  !'.length + megabyte.length, 'the megabyte whole');

@@ -544,6 +544,9 @@ Module['desktop'] = (function () {
         case Kind.Memo:
           r.el.value = text;
           break;
+        case Kind.Label:
+          vclFrames.isolated(r.el, text);
+          break;
         default:
           r.el.textContent = text;
       }
@@ -951,7 +954,8 @@ Module['desktop'] = (function () {
     onMouseDown(e) {
       const r = this.windowOf(e.target);
       if (!r) return;
-      if (!e.target.closest('input, textarea, button, label[for]')) e.preventDefault();
+      // A message's text can be selected with the mouse.
+      if (!e.target.closest('input, textarea, button, label[for], .vcl-message-text')) e.preventDefault();
     }
 
     onPointerDown(e) {
