@@ -784,7 +784,7 @@ const scenarios = {
       2: async () => { await s.page.keyboard.type('hello'); await keys('Shift+ArrowLeft', 'Shift+ArrowLeft'); await s.page.keyboard.type('p'); },
       3: async () => { await s.page.keyboard.type('Élodie'); await keys('Home', 'Delete'); await s.page.evaluate(() => document.execCommand('undo')); },
       7: async () => { await s.page.keyboard.type('Gaëtan'); await keys('ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Backspace'); },
-      4: async () => { await s.page.keyboard.type('Ève'); await keys('Home'); await paste('a\r\nb '); },
+      4: async () => { await s.page.keyboard.type('Ève'); await keys('Home'); await paste('a\r\nb\t'); },
       5: async () => { await s.page.keyboard.type('Ça-Ira'); await keys('Control+a'); await s.page.keyboard.type('Zoé 😀'); },
       6: async () => { await cdp.send('Input.insertText', { text: 'Noël' }); await keys('Control+Backspace'); await s.page.keyboard.type('Noé'); },
       8: async () => { await s.page.keyboard.type('À la claire'); await keys('Shift+Home'); await paste('Au clair'); },
@@ -792,7 +792,7 @@ const scenarios = {
       10: async () => { await s.page.keyboard.type('été'); await keys('Home', 'Delete', 'Delete', 'Delete'); await s.page.keyboard.type('hiver'); },
       11: async () => { await s.page.keyboard.type('Ô Canada'); await s.page.evaluate(() => document.execCommand('undo')); await s.page.evaluate(() => document.execCommand('redo')); },
     };
-    const expected = { 1: 'Xab', 2: 'help', 3: 'Élodie', 4: 'a b Ève', 5: 'Zoé 😀', 6: 'Noé', 7: 'Gatan',
+    const expected = { 1: 'Xab', 2: 'help', 3: 'Élodie', 4: 'a b\tÈve', 5: 'Zoé 😀', 6: 'Noé', 7: 'Gatan',
                        8: 'Au clair', 9: 'lane', 10: 'hiver', 11: 'Ô Canada' };
     const stagesOf = [[1, 2], [3, 7], [4, 5, 6], [8, 9, 10, 11]];
     for (const [i, fields] of stagesOf.entries()) {
@@ -813,6 +813,9 @@ const scenarios = {
     for (let i = 0; i < told.length; i++) {
       box = await s.dialog(box && box.id);
       assert.equal(box.text, told[i].text, 'message ' + (i + 1));
+      // A tab takes what was measured for it: nothing is cut.
+      const cut = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => el.scrollWidth > el.clientWidth);
+      assert.equal(cut, false, 'message ' + (i + 1) + ' whole in its box');
       await s.dismiss(box, 'Enter');
     }
   },

@@ -42,7 +42,11 @@ var vclFrames = (function () {
   // (U+2068 to its U+2069) as an element of its own direction, as the web
   // isolates: what is selected and copied is the text alone. Isolates
   // inside the user's input are theirs, kept.
+  //
+  // A tab is drawn as the space the program measures it as (the canvas
+  // measures every blank as a space), not to a tab stop past the box's edge.
   function isolated(el, text) {
+    text = text.replace(/\t/g, ' ');
     if (text.indexOf('\u2068') < 0) {
       el.textContent = text;
       return;
