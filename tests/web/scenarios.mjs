@@ -569,33 +569,67 @@ const scenarios = {
 
   // A phone: the windows scaled down to the viewport, played by touch.
   async narrow(s) {
-    const viewport = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
-    await s.open({ viewport: viewport });
-    const box = await s.dialog();
-    assert.ok(box.frame.left >= 0 && box.frame.left + box.frame.width <= viewport.width, 'the notice fits');
-    await s.screenshot('notice');
-    await s.dismiss(box, 'tap');
-    await s.window(captions.Form1);
-    const fits = await s.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window')).filter(w => !w.hidden)
-      .map(w => w.getBoundingClientRect()).every(r => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5));
-    assert.ok(fits, 'the test window scaled to fit the viewport');
-    const scale = await s.page.evaluate(() => document.querySelector('.vcl-desktop').getBoundingClientRect().width / document.querySelector('.vcl-desktop').offsetWidth);
-    assert.ok(scale < 1, 'scaled down');
-    await testWindowAsDesigned(s, viewport);
-    await s.screenshot('test-window');
-    await stages(s, true);
-    await s.press(await s.button('-V- Suite -V-'), true);
-    await revealAll(s, ['tap'], [5]);
-    await quitter(s, true);
-    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
-    const about = await s.page.evaluate(() => {
-      const w = Array.from(document.querySelectorAll('.vcl-window')).pop().getBoundingClientRect();
-      return w.right <= innerWidth + 0.5 && w.bottom <= innerHeight + 0.5;
-    });
-    assert.ok(about, 'the About window fits too');
-    await s.screenshot('about');
-    await s.press(await s.button('Ciao!'), true);
-    await s.expectEnded();
+    // Portrait: scaled to the width, the page scrolling where the windows
+    // are taller. Landscape: the windows at their size.
+    for (const [name, viewport] of [['portrait', { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+                                    ['landscape', { width: 640, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }]]) {
+      await s.open({ viewport: viewport });
+      const box = await s.dialog();
+      assert.ok(box.frame.left >= 0 && box.frame.left + box.frame.width <= viewport.width, name + ': the notice fits');
+      await s.screenshot(name + '-notice');
+      await s.dismiss(box, 'tap');
+      await s.window(captions.Form1);
+      const widthFits = () => s.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window')).filter(w => !w.hidden)
+        .map(w => w.getBoundingClientRect()).every(r => r.left >= 0 && r.right <= innerWidth + 0.5));
+      assert.ok(await widthFits(), name + ': the test window fits the width');
+      const scale = await s.page.evaluate(() => document.querySelector('.vcl-desktop').getBoundingClientRect().width / document.querySelector('.vcl-desktop').offsetWidth);
+      // The frame and a border's width either side, as large as the width lets it.
+      const fitting = Math.min(1, viewport.width / (TEST_SIZE.width + FRAME.width + 8));
+      assert.ok(Math.abs(scale - fitting) < 0.01, `${name}: scaled by ${scale}, as large as fits the width (${fitting})`);
+      const reach = await s.page.evaluate(() => {
+        const w = Array.from(document.querySelectorAll('.vcl-window')).find(w => !w.hidden).getBoundingClientRect();
+        return { bottom: w.bottom, scrolls: document.scrollingElement.scrollHeight };
+      });
+      assert.ok(reach.scrolls + 0.5 >= reach.bottom, name + ': the page scrolls to the bottom of the window');
+      await testWindowAsDesigned(s, viewport);
+      await s.screenshot(name + '-test-window');
+      // What a finger taps is scrolled into sight first.
+      const press = async selector => {
+        await s.page.$eval(selector, el => el.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+        await s.press(selector, true);
+      };
+      for (let i = 1; i < INSTRUCTIONS.length; i++) {
+        const [fields, expected] = INSTRUCTIONS[i];
+        for (const n of fields) {
+          await s.page.$eval(await s.field(n), el => el.scrollIntoView({ block: 'nearest' }));
+          await s.type(await s.field(n), ANSWERS[n], true);
+        }
+        await press(await s.button('-V- Suite -V-'));
+        await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, expected);
+      }
+      for (const n of LAST_FIELDS) {
+        await s.page.$eval(await s.field(n), el => el.scrollIntoView({ block: 'nearest' }));
+        await s.type(await s.field(n), ANSWERS[n], true);
+      }
+      await press(await s.button('-V- Suite -V-'));
+      const expected = reveal(ANSWERS);
+      let shown = null;
+      for (let i = 0; i < expected.length; i++) {
+        shown = await s.dialog(shown && shown.id);
+        assert.equal(shown.text, expected[i].text, name + ': message ' + (i + 1));
+        assert.ok(shown.ok.bottom <= viewport.height && shown.ok.right <= viewport.width, name + ': message ' + (i + 1) + ' in sight');
+        if (i === 4) await s.screenshot(name + '-message-5');
+        await s.dismiss(shown, 'tap');
+      }
+      await press(await s.button('Quitter'));
+      await s.window(captions.Form2);
+      await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+      assert.ok(await widthFits(), name + ': the About window fits the width too');
+      await s.screenshot(name + '-about');
+      await press(await s.button('Ciao!'));
+      await s.expectEnded();
+      await s.close();
+    }
   },
 
   // No text is drawn before the page's own faces are there; each window

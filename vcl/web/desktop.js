@@ -279,6 +279,7 @@ Module['desktop'] = (function () {
         this.live.remove();
       }
       this.root = this.live = this.first = this.pressed = null;
+      document.documentElement.classList.remove('vcl-scrolls');
       this.queue = [];
       this.pendingEdits.clear();
       this.windows = [];
@@ -304,9 +305,11 @@ Module['desktop'] = (function () {
       target.addEventListener(type, handler, { capture: !!capture, signal: this.ending.signal });
     }
 
-    // The viewport stands for the screen. Where it is too small for the
-    // windows shown so far, the desktop is a larger screen scaled down to
-    // fit it, windows, dialogs and touch alike.
+    // The viewport stands for the screen. Where it is narrower than the
+    // windows shown so far, the desktop is a wider screen scaled down to fit
+    // its width, windows, dialogs and touch alike; where it is lower than
+    // they are, the page scrolls, so that the windows stay as large as the
+    // width lets them (a phone in landscape shows them at their size).
     layout() {
       if (!this.root) return;
       const width = document.documentElement.clientWidth || window.innerWidth;
@@ -317,11 +320,13 @@ Module['desktop'] = (function () {
       if (typing && this.screen.width && width * this.screen.height !== height * this.screen.width && width === this.viewportWidth)
         return;
       this.viewportWidth = width;
-      const scale = Math.min(1, width / Math.max(1, this.need.width), height / Math.max(1, this.need.height));
+      const scale = Math.min(1, width / Math.max(1, this.need.width));
       this.scale = scale;
       this.screen = { width: Math.floor(width / scale), height: Math.floor(height / scale) };
+      const tall = Math.max(this.screen.height, this.need.height);
       this.root.style.width = this.screen.width + 'px';
-      this.root.style.height = this.screen.height + 'px';
+      this.root.style.height = tall + 'px';
+      document.documentElement.classList.toggle('vcl-scrolls', tall > this.screen.height);
       this.root.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
       for (const r of this.windows)
         if (r.centred && !r.moved) this.centre(r);
@@ -867,7 +872,9 @@ Module['desktop'] = (function () {
 
       this.sizeFrame(r);
       const f = this.frameSize(r);
-      this.place(r, Math.round((this.screen.width - f.width) / 2), Math.round((this.screen.height - f.height) / 2));
+      // In the part of a scrolled desktop in sight.
+      const seen = Math.round(window.scrollY / this.scale);
+      this.place(r, Math.round((this.screen.width - f.width) / 2), seen + Math.max(0, Math.round((this.screen.height - f.height) / 2)));
       r.returnTo = this.modal.length ? this.modal[this.modal.length - 1] : this.active;
       r.focusBefore = document.activeElement;
       r.shown = true;
