@@ -9,7 +9,7 @@
 // fails the scenario. Times the page's clock gives are printed, never
 // checked.
 import assert from 'node:assert/strict';
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { guard, launch, serve } from './browser.mjs';
 import { captions, geometry, reveal, texts } from './tables.mjs';
@@ -751,6 +751,55 @@ const scenarios = {
     await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
     await s.page.click(await s.button('Ciao!'));
     await s.expectEnded();
+  },
+
+  // axe-core at the notice, the test window, a reveal message and the About
+  // window: nothing found but the program's own colours.
+  async axe(s) {
+    await s.open();
+    const found = [];
+    const check = async where => {
+      await s.page.evaluate(readFileSync(path.join(build, 'npm', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8'));
+      const violations = await s.page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+          .map(v => ({ rule: v.id, targets: v.nodes.map(n => n.target.join(' ')) })));
+      for (const v of violations) found.push(...v.targets.map(t => ({ where: where, rule: v.rule, target: t })));
+    };
+    const box = await s.dialog();
+    await check('notice');
+    await s.dismiss(box, 'Enter');
+    await s.window(captions.Form1);
+    await check('test window');
+    await stages(s);
+    await s.page.click(await s.button('-V- Suite -V-'));
+    await s.dialog();
+    await check('reveal message');
+    await revealAll(s, ['Enter']);
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await check('About window');
+    console.log('axe found: ' + JSON.stringify(found));
+    // The field labels' colours are the program's own (dark on green,
+    // 4.08:1), kept as they are.
+    const labels = await s.page.evaluate(() => Array.from(document.querySelectorAll('label.vcl-label'))
+      .filter(l => /^\d+\.$/.test(l.textContent)).map(l => '#' + l.id));
+    const others = found.filter(f => !(f.rule === 'color-contrast' && labels.includes(f.target)));
+    assert.deepEqual(others, [], 'nothing else found');
+
+    // Without scripts: the page's word, on a panel of its own.
+    const bare = await s.browser.newPage();
+    await bare.setJavaScriptEnabled(false);
+    await bare.goto(s.server.url);
+    const said = await bare.$eval('noscript', el => {
+      const r = el.getBoundingClientRect(), style = getComputedStyle(el);
+      return { text: el.textContent, centre: [r.left + r.width / 2, r.top + r.height / 2], color: style.color, background: style.backgroundColor };
+    });
+    const viewport = bare.viewport();
+    assert.ok(Math.abs(said.centre[0] - viewport.width / 2) <= 1 && Math.abs(said.centre[1] - viewport.height / 2) <= 1, 'centred');
+    assert.deepEqual([said.color, said.background], ['rgb(0, 0, 0)', 'rgb(192, 192, 192)'], 'black on grey, 10:1');
+    mkdirSync(shots, { recursive: true });
+    await bare.screenshot({ path: path.join(shots, 'noscript.png') });
+    await bare.close();
   },
 
   // A face that answers 404, sends what is no font, or never answers: the
