@@ -269,8 +269,9 @@ Module['desktop'] = (function () {
 
     finish() {
       this.dropFirstScreen();
-      // (No destructuring: emscripten 3.1.6's minifier mangles it.)
       this.ending.abort();
+      // (A program may start its desktop again: tests do.)
+      this.ending = new AbortController();
       for (const id of Array.from(this.timers.keys())) this.stopTimer(id);
       for (const r of this.elements.values()) r.el.remove();
       this.elements.clear();
