@@ -2,7 +2,7 @@
 // puppeteer-core (tests/web/browser.mjs), each run in a fresh browser
 // context so that nothing is cached:
 //
-//   node bench/web.mjs --build BUILD [--runs N] [--warmup N]
+//   node bench/web.mjs --build BUILD [--runs N] [--warmup N] [--megabyte-runs N]
 //
 // Prints one JSON object with every sample; bench/web.py turns them into the
 // bench table's web rows. Times are the page's own clock (performance.now,
@@ -22,6 +22,7 @@ const option = (name, fallback) => {
 const build = path.resolve(option('--build', 'build-web'));
 const runs = Number(option('--runs', '10'));
 const warmup = Number(option('--warmup', '1'));
+const megabyteRuns = Number(option('--megabyte-runs', String(runs)));
 const log = message => console.error(message);
 
 // Recorded in the page from the first script on: the times the program set
@@ -150,6 +151,54 @@ async function typical(browser, url) {
   return result;
 }
 
+// A megabyte pasted in every field, as the desktops' runs paste: each
+// paste, Suite and OK with the fields that long, and keys typed at the end
+// of a field holding a megabyte, each until the next frame.
+const MEGABYTE = 'Lorem ipsum dolor sit amet, '.repeat(Math.ceil((1 << 20) / 28)).slice(0, 1 << 20);
+
+async function megabyte(browser, url) {
+  const { context, page } = await visit(browser, url, false);
+  const cdp = await page.createCDPSession();
+  await page.waitForFunction(() => document.querySelector('.vcl-dialog .vcl-default') === document.activeElement);
+  await page.waitForFunction(() => performance.getEntriesByName('vcl-first-window').length);
+  await page.click('.vcl-dialog .vcl-default');
+  await page.waitForFunction(c => Array.from(document.querySelectorAll('.vcl-title')).some(t => t.textContent === c), {}, captions.Form1);
+  const ids = await page.evaluate(() => {
+    const label = n => Array.from(document.querySelectorAll('label.vcl-label')).find(l => l.textContent === n + '.').htmlFor;
+    const button = c => Array.from(document.querySelectorAll('.vcl-button')).find(b => b.textContent === c).id;
+    return { fields: Array.from({ length: 11 }, (_, i) => '#' + label(i + 1)), suite: '#' + button('-V- Suite -V-') };
+  });
+  const top = () => page.evaluate(() => {
+    const boxes = document.querySelectorAll('.vcl-dialog');
+    return boxes.length ? '#' + boxes[boxes.length - 1].id + ' .vcl-default' : null;
+  });
+  const result = { paste: [], keys: [], stages: [], reveal: [] };
+  const paste = async n => {
+    await page.click(ids.fields[n - 1]);
+    const start = await page.evaluate(() => performance.now());
+    await cdp.send('Input.insertText', { text: MEGABYTE });
+    result.paste.push(await page.evaluate(async start => (await window.__nextFrame()) - start, start));
+  };
+  for (const fields of [[1, 2], [3, 7], [4, 5, 6]]) {
+    for (const n of fields) await paste(n);
+    for (let k = 0; k < 3; k++) {
+      await page.evaluate(() => new Promise(r => setTimeout(r, 30)));
+      await page.keyboard.press('x');
+      result.keys.push(await page.evaluate(async () => (await window.__nextFrame()) - window.__input));
+    }
+    const before = await page.evaluate(() => window.__bench.set.length);
+    result.stages.push(await timed(page, ids.suite, `window.__bench.set.length > ${before} && window.__bench.set[window.__bench.set.length - 1]`));
+  }
+  for (const n of [8, 9, 10, 11]) await paste(n);
+  result.first_reveal = await timed(page, ids.suite, 'window.__bench.boxes.length > 1 && window.__bench.boxes[1]');
+  for (let i = 2; i <= 14; i++) {
+    await page.waitForFunction(() => document.activeElement && document.activeElement.classList.contains('vcl-default'));
+    result.reveal.push(await timed(page, await top(), `window.__bench.boxes.length > ${i} && window.__bench.boxes[${i}]`));
+  }
+  await context.close();
+  return result;
+}
+
 async function baseline(browser, url) {
   const { context, page, bytes } = await visit(browser, url, true);
   const result = { paint_ms: await firstPaint(page) };
@@ -179,6 +228,11 @@ try {
       results.program.push(run.program);
       results.baseline.push(run.baseline);
     }
+  }
+  results.megabyte = [];
+  for (let i = 0; i < megabyteRuns; i++) {
+    log('web megabyte run ' + (i + 1) + '/' + megabyteRuns);
+    results.megabyte.push(await megabyte(browser, server.url));
   }
   results.notice = texts.notice.caption;
   console.log(JSON.stringify(results));

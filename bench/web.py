@@ -22,6 +22,9 @@ import subprocess
 import benchlib as b
 
 FRAME_MS = 1000 / 60
+# As the desktops' rows: a megabyte in every field answers within this many
+# times the same step with short answers.
+MB_ANSWER_RATIO = 5.0
 BUDGET_BYTES = 250 * 1000
 
 
@@ -39,7 +42,8 @@ class Page:
 
 def measure(page, runs, warmup):
     script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web.mjs")
-    command = ["node", script, "--build", page.build, "--runs", str(runs), "--warmup", str(warmup)]
+    command = ["node", script, "--build", page.build, "--runs", str(runs), "--warmup", str(warmup),
+               "--megabyte-runs", os.environ.get("MB_RUNS", str(runs))]
     b.log("web: " + " ".join(command))
     done = subprocess.run(command, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True, timeout=1800)
     if done.returncode != 0:
@@ -64,6 +68,17 @@ def rows(results, row, flat):
     row("web: Suite -> first reveal dialog added", answers(program, "first_reveal", "handled"), goal=FRAME_MS)
     row("web: OK -> next reveal dialog added", answers(program, "reveal", "handled"), goal=FRAME_MS)
     row("web: OK -> next reveal dialog, next frame", answers(program, "reveal", "painted"))
+    mb = results.get("megabyte") or []
+    if mb:
+        # Against the same steps with one-letter answers (the rows above).
+        row("web: 1 MB/field: paste -> next frame", [v for r in mb for v in r["paste"]])
+        row("web: 1 MB in the field: a key -> next frame", [v for r in mb for v in r["keys"]])
+        row("web: 1 MB/field: Suite -> new instruction set", answers(mb, "stages", "handled"),
+            answers(program, "stages", "handled"), goal=MB_ANSWER_RATIO, kind="ratio")
+        row("web: 1 MB/field: Suite -> first reveal dialog added", answers(mb, "first_reveal", "handled"),
+            answers(program, "first_reveal", "handled"), goal=MB_ANSWER_RATIO, kind="ratio")
+        row("web: 1 MB/field: OK -> next reveal dialog added", answers(mb, "reveal", "handled"),
+            answers(program, "reveal", "handled"), goal=MB_ANSWER_RATIO, kind="ratio")
     slides = [r["slide"] for r in program]
     row("web: slide: Quitter -> banner at rest", [s["rest_ms"] for s in slides], [200.0])
     row("web: slide: one banner step", [s["step_ms"] for s in slides], [10.0])

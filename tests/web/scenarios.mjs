@@ -9,7 +9,7 @@
 // fails the scenario. Times the page's clock gives are printed, never
 // checked.
 import assert from 'node:assert/strict';
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { guard, launch, serve } from './browser.mjs';
 import { captions, geometry, reveal, texts } from './tables.mjs';
@@ -74,6 +74,12 @@ class Session {
     this.page.on('pageerror', error => this.errors.push(error.message));
     await this.page.evaluateOnNewDocument(probe);
     this.shot = this.shot || 0;
+    if (options.intercept) {
+      await this.page.setRequestInterception(true);
+      this.page.on('request', options.intercept);
+      this.going = this.page.goto(this.server.url);
+      return;
+    }
     if (!options.hold) {
       await this.page.goto(this.server.url);
       return;
@@ -444,6 +450,23 @@ const scenarios = {
         const direction = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => getComputedStyle(el).direction);
         assert.equal(direction, 'ltr');
         await s.screenshot('right-to-left');
+        // The answer isolated by an element, with no invisible characters
+        // in the text, which the mouse selects.
+        const pane = '#' + box.id + ' .vcl-message-text';
+        const isolation = await s.page.$eval(pane, el => ({
+          runs: Array.from(el.querySelectorAll('bdi'), b => b.textContent), marks: /[\u2066-\u2069]/.test(el.textContent) }));
+        assert.deepEqual(isolation, { runs: [hebrew], marks: false });
+        const at = await (await s.page.$(pane)).boundingBox();
+        await s.page.mouse.move(at.x + 2, at.y + 4);
+        await s.page.mouse.down();
+        await s.page.mouse.move(at.x + at.width - 2, at.y + 4, { steps: 5 });
+        await s.page.mouse.up();
+        assert.match(await s.page.evaluate(() => getSelection().toString()), /^Vous aimez/, 'the text selected with the mouse');
+        const media = await s.page.createCDPSession();
+        await media.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+        await s.screenshot('forced-colours');
+        await media.send('Emulation.setEmulatedMedia', { features: [] });
+        await media.detach();
       }
       if (i === 7) {
         assert.equal(box.text.length, 'Vous avez à coeur le bien-être de  !'.length + megabyte.length, 'the megabyte whole');
@@ -546,33 +569,67 @@ const scenarios = {
 
   // A phone: the windows scaled down to the viewport, played by touch.
   async narrow(s) {
-    const viewport = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
-    await s.open({ viewport: viewport });
-    const box = await s.dialog();
-    assert.ok(box.frame.left >= 0 && box.frame.left + box.frame.width <= viewport.width, 'the notice fits');
-    await s.screenshot('notice');
-    await s.dismiss(box, 'tap');
-    await s.window(captions.Form1);
-    const fits = await s.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window')).filter(w => !w.hidden)
-      .map(w => w.getBoundingClientRect()).every(r => r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5));
-    assert.ok(fits, 'the test window scaled to fit the viewport');
-    const scale = await s.page.evaluate(() => document.querySelector('.vcl-desktop').getBoundingClientRect().width / document.querySelector('.vcl-desktop').offsetWidth);
-    assert.ok(scale < 1, 'scaled down');
-    await testWindowAsDesigned(s, viewport);
-    await s.screenshot('test-window');
-    await stages(s, true);
-    await s.press(await s.button('-V- Suite -V-'), true);
-    await revealAll(s, ['tap'], [5]);
-    await quitter(s, true);
-    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
-    const about = await s.page.evaluate(() => {
-      const w = Array.from(document.querySelectorAll('.vcl-window')).pop().getBoundingClientRect();
-      return w.right <= innerWidth + 0.5 && w.bottom <= innerHeight + 0.5;
-    });
-    assert.ok(about, 'the About window fits too');
-    await s.screenshot('about');
-    await s.press(await s.button('Ciao!'), true);
-    await s.expectEnded();
+    // Portrait: scaled to the width, the page scrolling where the windows
+    // are taller. Landscape: the windows at their size.
+    for (const [name, viewport] of [['portrait', { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+                                    ['landscape', { width: 640, height: 360, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }]]) {
+      await s.open({ viewport: viewport });
+      const box = await s.dialog();
+      assert.ok(box.frame.left >= 0 && box.frame.left + box.frame.width <= viewport.width, name + ': the notice fits');
+      await s.screenshot(name + '-notice');
+      await s.dismiss(box, 'tap');
+      await s.window(captions.Form1);
+      const widthFits = () => s.page.evaluate(() => Array.from(document.querySelectorAll('.vcl-window')).filter(w => !w.hidden)
+        .map(w => w.getBoundingClientRect()).every(r => r.left >= 0 && r.right <= innerWidth + 0.5));
+      assert.ok(await widthFits(), name + ': the test window fits the width');
+      const scale = await s.page.evaluate(() => document.querySelector('.vcl-desktop').getBoundingClientRect().width / document.querySelector('.vcl-desktop').offsetWidth);
+      // The frame and a border's width either side, as large as the width lets it.
+      const fitting = Math.min(1, viewport.width / (TEST_SIZE.width + FRAME.width + 8));
+      assert.ok(Math.abs(scale - fitting) < 0.01, `${name}: scaled by ${scale}, as large as fits the width (${fitting})`);
+      const reach = await s.page.evaluate(() => {
+        const w = Array.from(document.querySelectorAll('.vcl-window')).find(w => !w.hidden).getBoundingClientRect();
+        return { bottom: w.bottom, scrolls: document.scrollingElement.scrollHeight };
+      });
+      assert.ok(reach.scrolls + 0.5 >= reach.bottom, name + ': the page scrolls to the bottom of the window');
+      await testWindowAsDesigned(s, viewport);
+      await s.screenshot(name + '-test-window');
+      // What a finger taps is scrolled into sight first.
+      const press = async selector => {
+        await s.page.$eval(selector, el => el.scrollIntoView({ block: 'nearest', inline: 'nearest' }));
+        await s.press(selector, true);
+      };
+      for (let i = 1; i < INSTRUCTIONS.length; i++) {
+        const [fields, expected] = INSTRUCTIONS[i];
+        for (const n of fields) {
+          await s.page.$eval(await s.field(n), el => el.scrollIntoView({ block: 'nearest' }));
+          await s.type(await s.field(n), ANSWERS[n], true);
+        }
+        await press(await s.button('-V- Suite -V-'));
+        await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, expected);
+      }
+      for (const n of LAST_FIELDS) {
+        await s.page.$eval(await s.field(n), el => el.scrollIntoView({ block: 'nearest' }));
+        await s.type(await s.field(n), ANSWERS[n], true);
+      }
+      await press(await s.button('-V- Suite -V-'));
+      const expected = reveal(ANSWERS);
+      let shown = null;
+      for (let i = 0; i < expected.length; i++) {
+        shown = await s.dialog(shown && shown.id);
+        assert.equal(shown.text, expected[i].text, name + ': message ' + (i + 1));
+        assert.ok(shown.ok.bottom <= viewport.height && shown.ok.right <= viewport.width, name + ': message ' + (i + 1) + ' in sight');
+        if (i === 4) await s.screenshot(name + '-message-5');
+        await s.dismiss(shown, 'tap');
+      }
+      await press(await s.button('Quitter'));
+      await s.window(captions.Form2);
+      await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+      assert.ok(await widthFits(), name + ': the About window fits the width too');
+      await s.screenshot(name + '-about');
+      await press(await s.button('Ciao!'));
+      await s.expectEnded();
+      await s.close();
+    }
   },
 
   // No text is drawn before the page's own faces are there; each window
@@ -690,6 +747,232 @@ const scenarios = {
     await notice(s);
     assert.equal(await s.instruction(), INSTRUCTIONS[0][1]);
     assert.equal(await s.page.$eval(await s.field(1), el => el.value), '');
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+  },
+
+  // axe-core at the notice, the test window, a reveal message and the About
+  // window: nothing found but the program's own colours.
+  async axe(s) {
+    await s.open();
+    const found = [];
+    const check = async where => {
+      await s.page.evaluate(readFileSync(path.join(build, 'npm', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8'));
+      const violations = await s.page.evaluate(async () =>
+        (await window.axe.run(document, { resultTypes: ['violations'] })).violations
+          .map(v => ({ rule: v.id, targets: v.nodes.map(n => n.target.join(' ')) })));
+      for (const v of violations) found.push(...v.targets.map(t => ({ where: where, rule: v.rule, target: t })));
+    };
+    const box = await s.dialog();
+    await check('notice');
+    await s.dismiss(box, 'Enter');
+    await s.window(captions.Form1);
+    await check('test window');
+    await stages(s);
+    await s.page.click(await s.button('-V- Suite -V-'));
+    await s.dialog();
+    await check('reveal message');
+    await revealAll(s, ['Enter']);
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await check('About window');
+    console.log('axe found: ' + JSON.stringify(found));
+    // The field labels' colours are the program's own (dark on green,
+    // 4.08:1), kept as they are.
+    const labels = await s.page.evaluate(() => Array.from(document.querySelectorAll('label.vcl-label'))
+      .filter(l => /^\d+\.$/.test(l.textContent)).map(l => '#' + l.id));
+    const others = found.filter(f => !(f.rule === 'color-contrast' && labels.includes(f.target)));
+    assert.deepEqual(others, [], 'nothing else found');
+
+    // Without scripts: the page's word, on a panel of its own.
+    const bare = await s.browser.newPage();
+    await bare.setJavaScriptEnabled(false);
+    await bare.goto(s.server.url);
+    const said = await bare.$eval('noscript', el => {
+      const r = el.getBoundingClientRect(), style = getComputedStyle(el);
+      return { text: el.textContent, centre: [r.left + r.width / 2, r.top + r.height / 2], color: style.color, background: style.backgroundColor };
+    });
+    const viewport = bare.viewport();
+    assert.ok(Math.abs(said.centre[0] - viewport.width / 2) <= 1 && Math.abs(said.centre[1] - viewport.height / 2) <= 1, 'centred');
+    assert.deepEqual([said.color, said.background], ['rgb(0, 0, 0)', 'rgb(192, 192, 192)'], 'black on grey, 10:1');
+    mkdirSync(shots, { recursive: true });
+    await bare.screenshot({ path: path.join(shots, 'noscript.png') });
+    await bare.close();
+  },
+
+  // A face that answers 404, sends what is no font, or never answers: the
+  // program runs on in the browser's faces within a few seconds, and
+  // Recommencer fetches what failed again.
+  async 'font-failures'(s) {
+    const file = '/fonts/LiberationSans-400.woff2';
+    for (const failure of ['404', 'garbage', 'stall']) {
+      await s.open({ intercept: request => {
+        if (new URL(request.url()).pathname !== file || s.mended) return request.continue();
+        if (failure === '404') return request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
+        if (failure === 'garbage') return request.respond({ status: 200, contentType: 'font/woff2', body: 'wOF2 no font at all' });
+        // Never answered.
+      } });
+      s.mended = false;
+      const box = await s.dialog();
+      assert.equal(box.caption, NOTICE.caption, failure + ': the program\'s notice');
+      assert.equal(box.text, NOTICE.fill());
+      await s.screenshot(failure + '-notice');
+      await s.dismiss(box, 'Enter');
+      await s.window(captions.Form1);
+      assert.equal(await s.instruction(), INSTRUCTIONS[0][1], failure + ': the program runs on');
+      await s.screenshot(failure + '-test-window');
+      const status = () => s.page.evaluate(() => Array.from(document.fonts)
+        .filter(f => /Liberation Sans/.test(f.family) && String(f.weight) !== '700').map(f => f.status));
+      if (failure !== 'stall') {
+        assert.ok(!(await status()).includes('loaded'), failure + ': the face failed');
+        // Now served; Recommencer fetches it again.
+        s.mended = true;
+        await quitter(s);
+        await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+        await s.page.click(await s.button('Ciao!'));
+        await s.expectEnded();
+        await s.page.keyboard.press('Enter');
+        await notice(s, 'Enter');
+        assert.ok((await status()).includes('loaded'), failure + ': the face loaded for the second start: ' + await status());
+      }
+      await s.close();
+      // What the browser says of the failure is expected here.
+      s.errors = s.errors.filter(e => !/Failed to load resource|OTS parsing error|Failed to decode downloaded font/.test(e));
+    }
+  },
+
+  // Edits anywhere in a field, and undone: the program, told only what
+  // changed, holds what the page shows, as the reveal says it back.
+  async editing(s) {
+    await s.open();
+    await notice(s);
+    const keys = async (...names) => {
+      for (const key of names) {
+        const held = key.split('+');
+        for (const k of held.slice(0, -1)) await s.page.keyboard.down(k);
+        await s.page.keyboard.press(held[held.length - 1]);
+        for (const k of held.slice(0, -1).reverse()) await s.page.keyboard.up(k);
+      }
+    };
+    const paste = text => s.page.evaluate(text => {
+      const data = new DataTransfer();
+      data.setData('text/plain', text);
+      document.activeElement.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, text);
+    const cdp = await s.page.createCDPSession();
+    const edits = {
+      1: async () => { await s.page.keyboard.type('abc'); await keys('Home'); await s.page.keyboard.type('X'); await keys('End', 'Backspace'); },
+      2: async () => { await s.page.keyboard.type('hello'); await keys('Shift+ArrowLeft', 'Shift+ArrowLeft'); await s.page.keyboard.type('p'); },
+      3: async () => { await s.page.keyboard.type('Élodie'); await keys('Home', 'Delete'); await s.page.evaluate(() => document.execCommand('undo')); },
+      7: async () => { await s.page.keyboard.type('Gaëtan'); await keys('ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Backspace'); },
+      4: async () => { await s.page.keyboard.type('Ève'); await keys('Home'); await paste('a\r\nb\t'); },
+      5: async () => { await s.page.keyboard.type('Ça-Ira'); await keys('Control+a'); await s.page.keyboard.type('Zoé 😀'); },
+      6: async () => { await cdp.send('Input.insertText', { text: 'Noël' }); await keys('Control+Backspace'); await s.page.keyboard.type('Noé'); },
+      8: async () => { await s.page.keyboard.type('À la claire'); await keys('Shift+Home'); await paste('Au clair'); },
+      9: async () => { await s.page.keyboard.type('plane'); await keys('Home', 'Shift+ArrowRight'); await s.page.evaluate(() => document.execCommand('delete')); },
+      10: async () => { await s.page.keyboard.type('été'); await keys('Home', 'Delete', 'Delete', 'Delete'); await s.page.keyboard.type('hiver'); },
+      11: async () => { await s.page.keyboard.type('Ô Canada'); await s.page.evaluate(() => document.execCommand('undo')); await s.page.evaluate(() => document.execCommand('redo')); },
+    };
+    const expected = { 1: 'Xab', 2: 'help', 3: 'Élodie', 4: 'a b\tÈve', 5: 'Zoé 😀', 6: 'Noé', 7: 'Gatan',
+                       8: 'Au clair', 9: 'lane', 10: 'hiver', 11: 'Ô Canada' };
+    const stagesOf = [[1, 2], [3, 7], [4, 5, 6], [8, 9, 10, 11]];
+    for (const [i, fields] of stagesOf.entries()) {
+      for (const n of fields) {
+        await s.page.click(await s.field(n));
+        await edits[n]();
+        assert.equal(await s.page.$eval(await s.field(n), el => el.value), expected[n], 'field ' + n + ' as edited');
+      }
+      if (i < 3) {
+        await s.page.click(await s.button('-V- Suite -V-'));
+        await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, INSTRUCTIONS[i + 1][1]);
+      }
+    }
+    await s.screenshot('edited');
+    await s.page.click(await s.button('-V- Suite -V-'));
+    const told = reveal(expected);
+    let box = null;
+    for (let i = 0; i < told.length; i++) {
+      box = await s.dialog(box && box.id);
+      assert.equal(box.text, told[i].text, 'message ' + (i + 1));
+      // A tab takes what was measured for it: nothing is cut.
+      const cut = await s.page.$eval('#' + box.id + ' .vcl-message-text', el => el.scrollWidth > el.clientWidth);
+      assert.equal(cut, false, 'message ' + (i + 1) + ' whole in its box');
+      await s.dismiss(box, 'Enter');
+    }
+  },
+
+  // Many starts in one page, each typed in and played to its reveal: the
+  // page holds no more after the last than after the second, a field
+  // something else keeps holds nothing of its program, and Recommencer
+  // activated twice at once starts one program.
+  async restarts(s) {
+    const runs = 30;
+    await s.open();
+    const cdp = await s.page.createCDPSession();
+    const held = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const dom = await cdp.send('Memory.getDOMCounters');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      return { nodes: dom.nodes, listeners: dom.jsEventListeners, heap: heap.usedSize + (heap.backingStorageSize || 0) };
+    };
+    const play = async () => {
+      await notice(s, 'Enter');
+      await stages(s);
+      await s.page.click(await s.button('-V- Suite -V-'));
+      await revealAll(s, ['Enter']);
+      await quitter(s);
+      await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+      await s.page.click(await s.button('Ciao!'));
+      await s.page.waitForFunction(() => document.documentElement.dataset.program === 'ended', { timeout: 30000 });
+      await s.page.evaluate(() => { window.__seen.ciao = null; });
+    };
+    const counts = [];
+    for (let run = 1; run <= runs; run++) {
+      if (run > 1) await s.page.keyboard.press('Enter');
+      await play();
+      counts.push(await held());
+    }
+    console.log('after runs 1, 2, %d: %s', runs, [counts[0], counts[1], counts[runs - 1]].map(c => JSON.stringify(c)).join(' '));
+    const second = counts[1], last = counts[runs - 1];
+    assert.ok(last.nodes <= second.nodes + 8, `DOM nodes flat: ${second.nodes} after run 2, ${last.nodes} after run ${runs}`);
+    assert.ok(last.listeners <= second.listeners, `listeners flat: ${second.listeners} after run 2, ${last.listeners} after run ${runs}`);
+    // A program kept whole is some megabytes; noise is some kilobytes.
+    assert.ok(last.heap - second.heap < 2e6, `heap flat: ${second.heap} after run 2, ${last.heap} after run ${runs}`);
+    await s.expectEnded();
+
+    // What a page script could keep of the last program: a field, and its
+    // listeners gone with the program.
+    await s.page.evaluate(() => { window.__seen.ciao = null; });
+    await s.page.keyboard.press('Enter');
+    await notice(s, 'Enter');
+    const field = await s.page.evaluateHandle(() => document.querySelector('.vcl-edit'));
+    const listenersOf = async () => {
+      const { result } = await cdp.send('Runtime.evaluate', { expression: 'window.__kept' });
+      return (await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId })).listeners.length;
+    };
+    await s.page.evaluate(el => { window.__kept = el; }, field);
+    await field.dispose();
+    assert.ok(await listenersOf() > 0, 'a running field listens');
+    await quitter(s);
+    await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
+    await s.page.click(await s.button('Ciao!'));
+    await s.expectEnded();
+    await cdp.send('HeapProfiler.collectGarbage');
+    assert.equal(await listenersOf(), 0, 'an ended program\'s field holds no listener');
+    await s.page.evaluate(() => { window.__kept = null; window.__seen.ciao = null; });
+
+    // Two activations in one task.
+    await s.page.evaluate(() => {
+      const again = document.querySelector('.vcl-ended .vcl-button');
+      again.click();
+      again.click();
+    });
+    await notice(s);
+    await s.window(captions.Form1);
+    assert.equal(await s.page.evaluate(() => document.querySelectorAll('.vcl-desktop').length), 1, 'one desktop');
+    assert.equal((await s.windows()).filter(w => w.caption === captions.Form1).length, 1, 'one test window');
     await quitter(s);
     await s.page.waitForFunction(() => window.__seen.ciao !== null, { timeout: 20000 });
     await s.page.click(await s.button('Ciao!'));

@@ -59,6 +59,10 @@ void vcl_web_font(int id, const char16_t *family, int length, double height, dou
 void vcl_web_text(int id, const char16_t *text, int length);
 int vcl_web_text_length(int id);
 void vcl_web_copy_text(int id, char16_t *into);
+// What came into a field with the change its last Edited event told (units
+// from A, B of them, gave way to it).
+int vcl_web_inserted_length(int id);
+void vcl_web_copy_inserted(int id, char16_t *into);
 // Settings made once, by name (see desktop.js).
 void vcl_web_option(int id, const char *name, int value);
 void vcl_web_name(int id, const char16_t *name, int length);

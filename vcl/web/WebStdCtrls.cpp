@@ -34,10 +34,14 @@ void TWebEdit::SetText(const String &text)
 
 void TWebEdit::Handle(const TWebEvent &event)
 {
-    // The page has put pasted and dropped line breaks on one line already;
-    // a field never holds one.
-    if (event.Kind == TWebEventKind::Edited)
-        edit.TextEdited(SingleLine(GetText(id)));
+    // The page tells what changed, on one line already, so that a key in a
+    // long text costs what the key changed.
+    if (event.Kind != TWebEventKind::Edited)
+        return;
+    std::u16string inserted(std::size_t(vcl_web_inserted_length(id)), u'\0');
+    if (!inserted.empty())
+        vcl_web_copy_inserted(id, inserted.data());
+    edit.Editor().Replace(event.A, event.A + event.B, inserted);
 }
 
 // ------------------------------------------------------------------ TWebMemo

@@ -17,6 +17,13 @@ Module['desktop'] = (function () {
   // stay on top, then message boxes.
   const Layer = { Normal: 0, OnTop: 100000, Modal: 200000 };
   const MinimumClientWidth = 104;
+  // How long the program waits for the page's faces; one that failed or has
+  // not come by then is drawn, and measured, in the browser's own.
+  const FontWait = 4000;
+
+  function familyOf(face) {
+    return face.family.replace(/^["']|["']$/g, '');
+  }
 
   function css(rgb) {
     return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
@@ -33,6 +40,30 @@ Module['desktop'] = (function () {
   // pasted line.
   function oneLine(text) {
     return text.replace(/\r\n|\r|\n/g, ' ');
+  }
+
+  // Edits after which the cursor stands at the end of what came in, in
+  // place of the selection or of what was deleted next to it: the change
+  // follows from the selection before and the cursor after.
+  const AtCursor = /^(insertText|insertFromPaste|insertFromYank|deleteContent(Backward|Forward)|deleteWord(Backward|Forward)|delete(Soft|Hard)Line(Backward|Forward)|deleteByCut)$/;
+
+  // What changed from `known` to `value`: where, how many units went, what
+  // came in. `edit`, the one edit made meanwhile, spares looking at the rest
+  // of a long text; other edits (an undo, an input method's) are found from
+  // the common start and end.
+  function changeOf(known, value, edit) {
+    if (edit && edit.before && edit.cursor >= 0 && edit.before.length === known.length && edit.length === value.length && AtCursor.test(edit.type)) {
+      const from = Math.min(edit.before.start, edit.cursor);
+      const removed = known.length - value.length + edit.cursor - from;
+      if (removed >= 0 && from + removed <= known.length)
+        return { from: from, removed: removed, inserted: value.slice(from, edit.cursor) };
+    }
+    const shorter = Math.min(known.length, value.length);
+    let start = 0;
+    while (start < shorter && known.charCodeAt(start) === value.charCodeAt(start)) start++;
+    let end = 0;
+    while (end < shorter - start && known.charCodeAt(known.length - 1 - end) === value.charCodeAt(value.length - 1 - end)) end++;
+    return { from: start, removed: known.length - end - start, inserted: value.slice(start, value.length - end) };
   }
 
   class Desktop {
@@ -55,7 +86,9 @@ Module['desktop'] = (function () {
       this.pressed = null;
       this.first = null;
       this.measureContext = null;
-      this.listeners = [];
+      // Every listener the desktop adds goes with it: an element something
+      // else still holds must not hold the program too.
+      this.ending = new AbortController();
     }
 
     // ------------------------------------------------------------ the queue
@@ -73,6 +106,17 @@ Module['desktop'] = (function () {
           if (!this.timers.has(e.id)) continue;
         } else if (e.kind === Event.Edited) {
           this.pendingEdits.delete(e.id);
+          const r = this.elements.get(e.id);
+          if (r && r.kind === Kind.Edit) {
+            // A field tells the program only what changed.
+            const value = r.el.value;
+            r.change = changeOf(r.known, value, r.edits.length === 1 ? r.edits[0] : null);
+            r.known = value;
+            r.edits = [];
+            if (!r.change.removed && !r.change.inserted) continue;
+            e.a = r.change.from;
+            e.b = r.change.removed;
+          }
         } else if (e.kind === Event.Click && !this.takesInput(e.id)) {
           // Clicked before its window stopped taking input.
           continue;
@@ -146,14 +190,24 @@ Module['desktop'] = (function () {
     }
 
     async fontsReady() {
-      await Promise.all(Array.from(document.fonts, face => face.load().catch(() => null)));
+      let timer;
+      await Promise.race([Promise.all(Array.from(document.fonts, face => face.load().catch(() => null))),
+                          new Promise(done => { timer = setTimeout(done, FontWait); })]);
+      clearTimeout(timer);
       performance.mark('vcl-fonts-ready');
     }
 
+    // Whether the program may write in `family`: a face of the page's,
+    // loaded or, failed or late, with the browser's standing in for it, so
+    // that the program runs on rather than stopping for a font.
     fontLoaded(family) {
-      for (const face of document.fonts)
-        if (face.family.replace(/^["']|["']$/g, '') === family && face.status === 'loaded') return true;
-      return false;
+      let declared = false;
+      for (const face of document.fonts) {
+        if (familyOf(face) !== family) continue;
+        if (face.status === 'loaded') return true;
+        declared = true;
+      }
+      return declared;
     }
 
     measureFont(family, height, bold, italic) {
@@ -215,17 +269,24 @@ Module['desktop'] = (function () {
 
     finish() {
       this.dropFirstScreen();
-      // (No destructuring: emscripten 3.1.6's minifier mangles it.)
-      for (const l of this.listeners) l[0].removeEventListener(l[1], l[2], l[3]);
-      this.listeners = [];
+      this.ending.abort();
+      // (A program may start its desktop again: tests do.)
+      this.ending = new AbortController();
+      for (const id of Array.from(this.timers.keys())) this.stopTimer(id);
+      for (const r of this.elements.values()) r.el.remove();
+      this.elements.clear();
       if (this.root) {
         this.root.remove();
         this.live.remove();
       }
-      this.root = null;
+      this.root = this.live = this.first = this.pressed = null;
+      document.documentElement.classList.remove('vcl-scrolls');
+      this.queue = [];
+      this.pendingEdits.clear();
       this.windows = [];
       this.modal = [];
       this.active = null;
+      this.measureContext = null;
       this.need = { width: 0, height: 0 };
     }
 
@@ -242,13 +303,14 @@ Module['desktop'] = (function () {
     }
 
     listen(target, type, handler, capture) {
-      target.addEventListener(type, handler, capture);
-      this.listeners.push([target, type, handler, capture]);
+      target.addEventListener(type, handler, { capture: !!capture, signal: this.ending.signal });
     }
 
-    // The viewport stands for the screen. Where it is too small for the
-    // windows shown so far, the desktop is a larger screen scaled down to
-    // fit it, windows, dialogs and touch alike.
+    // The viewport stands for the screen. Where it is narrower than the
+    // windows shown so far, the desktop is a wider screen scaled down to fit
+    // its width, windows, dialogs and touch alike; where it is lower than
+    // they are, the page scrolls, so that the windows stay as large as the
+    // width lets them (a phone in landscape shows them at their size).
     layout() {
       if (!this.root) return;
       const width = document.documentElement.clientWidth || window.innerWidth;
@@ -259,11 +321,13 @@ Module['desktop'] = (function () {
       if (typing && this.screen.width && width * this.screen.height !== height * this.screen.width && width === this.viewportWidth)
         return;
       this.viewportWidth = width;
-      const scale = Math.min(1, width / Math.max(1, this.need.width), height / Math.max(1, this.need.height));
+      const scale = Math.min(1, width / Math.max(1, this.need.width));
       this.scale = scale;
       this.screen = { width: Math.floor(width / scale), height: Math.floor(height / scale) };
+      const tall = Math.max(this.screen.height, this.need.height);
       this.root.style.width = this.screen.width + 'px';
-      this.root.style.height = this.screen.height + 'px';
+      this.root.style.height = tall + 'px';
+      document.documentElement.classList.toggle('vcl-scrolls', tall > this.screen.height);
       this.root.style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
       for (const r of this.windows)
         if (r.centred && !r.moved) this.centre(r);
@@ -330,9 +394,20 @@ Module['desktop'] = (function () {
         r.range.className = 'vcl-range';
         inner.append(r.range);
       }
-      if (kind === Kind.Button) el.addEventListener('click', () => this.post(Event.Click, r.id));
+      if (kind === Kind.Button) this.listen(el, 'click', () => this.post(Event.Click, r.id));
+      if (kind === Kind.Edit) {
+        r.known = '';
+        r.edits = [];
+        r.before = null;
+        this.listen(el, 'beforeinput', () => this.noteSelection(r));
+        this.listen(el, 'input', e => {
+          r.edits.push({ before: r.before, cursor: el.selectionStart === el.selectionEnd ? el.selectionEnd : -1,
+                         length: el.value.length, type: e.inputType });
+          r.before = null;
+        });
+      }
       if (kind === Kind.Edit || kind === Kind.Memo)
-        el.addEventListener('input', () => {
+        this.listen(el, 'input', () => {
           if (this.pendingEdits.has(r.id)) return;
           this.pendingEdits.add(r.id);
           this.post(Event.Edited, r.id);
@@ -352,7 +427,7 @@ Module['desktop'] = (function () {
       r.buttons = f.buttons;
       r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
-      r.caption.addEventListener('pointerdown', e => this.startMove(r, e));
+      this.listen(r.caption, 'pointerdown', e => this.startMove(r, e));
       this.windows.push(r);
       this.root.append(r.el);
       return r;
@@ -369,8 +444,8 @@ Module['desktop'] = (function () {
       r.caption.prepend(r.icon);
       r.tabOrder = [];
       r.placed = false;
-      frame.addEventListener('pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
-      frame.addEventListener('pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
+      this.listen(frame, 'pointerdown', e => { if (e.target === frame) this.startResize(r, e); });
+      this.listen(frame, 'pointermove', e => { if (e.target === frame && !r.dragging) frame.style.cursor = this.edgeCursor(r, e); });
       return r;
     }
 
@@ -402,6 +477,16 @@ Module['desktop'] = (function () {
         return;
       }
       r.el.remove();
+    }
+
+    noteSelection(r) {
+      r.before = { start: r.el.selectionStart, end: r.el.selectionEnd, length: r.el.value.length };
+    }
+
+    // What came into field `id` with its last change told.
+    inserted(id) {
+      const r = this.elements.get(id);
+      return r && r.change ? r.change.inserted : '';
     }
 
     bounds(id, left, top, width, height) {
@@ -458,8 +543,15 @@ Module['desktop'] = (function () {
           r.title.textContent = text;
           break;
         case Kind.Edit:
+          r.el.value = text;
+          r.known = r.el.value;
+          r.edits = [];
+          break;
         case Kind.Memo:
           r.el.value = text;
+          break;
+        case Kind.Label:
+          vclFrames.isolated(r.el, text);
           break;
         default:
           r.el.textContent = text;
@@ -551,7 +643,7 @@ Module['desktop'] = (function () {
 
     captionButtons(r, which) {
       const close = vclFrames.captionButtons(r.buttons, which);
-      if (close) close.addEventListener('click', () => this.requestClose(r));
+      if (close) this.listen(close, 'click', () => this.requestClose(r));
     }
 
     icon(id, argb, width, height) {
@@ -761,9 +853,10 @@ Module['desktop'] = (function () {
         target.removeEventListener('pointercancel', onUp);
         end();
       };
-      target.addEventListener('pointermove', onMove);
-      target.addEventListener('pointerup', onUp);
-      target.addEventListener('pointercancel', onUp);
+      const options = { signal: this.ending.signal };
+      target.addEventListener('pointermove', onMove, options);
+      target.addEventListener('pointerup', onUp, options);
+      target.addEventListener('pointercancel', onUp, options);
     }
 
     // ------------------------------------------------------------ message boxes
@@ -775,12 +868,14 @@ Module['desktop'] = (function () {
       r.size = { width: layout[0], height: layout[1] };
       this.captionButtons(r, 1);
       const ok = vclFrames.messageBox(r, caption, lines, text, icon, layout, lineHeight);
-      ok.addEventListener('click', () => this.post(Event.Dismissed, r.id));
+      this.listen(ok, 'click', () => this.post(Event.Dismissed, r.id));
       r.ok = ok;
 
       this.sizeFrame(r);
       const f = this.frameSize(r);
-      this.place(r, Math.round((this.screen.width - f.width) / 2), Math.round((this.screen.height - f.height) / 2));
+      // In the part of a scrolled desktop in sight.
+      const seen = Math.round(window.scrollY / this.scale);
+      this.place(r, Math.round((this.screen.width - f.width) / 2), seen + Math.max(0, Math.round((this.screen.height - f.height) / 2)));
       r.returnTo = this.modal.length ? this.modal[this.modal.length - 1] : this.active;
       r.focusBefore = document.activeElement;
       r.shown = true;
@@ -867,7 +962,8 @@ Module['desktop'] = (function () {
     onMouseDown(e) {
       const r = this.windowOf(e.target);
       if (!r) return;
-      if (!e.target.closest('input, textarea, button, label[for]')) e.preventDefault();
+      // A message's text can be selected with the mouse.
+      if (!e.target.closest('input, textarea, button, label[for], .vcl-message-text')) e.preventDefault();
     }
 
     onPointerDown(e) {
@@ -887,6 +983,8 @@ Module['desktop'] = (function () {
       if (!(target instanceof HTMLInputElement) || !target.classList.contains('vcl-edit') || !e.clipboardData) return;
       const text = e.clipboardData.getData('text/plain');
       e.preventDefault();
+      const r = this.elements.get(Number(target.id.slice(4)));
+      if (r && r.kind === Kind.Edit) this.noteSelection(r);
       // As typing would put it, so that undo takes it back.
       document.execCommand('insertText', false, oneLine(text));
     }
@@ -900,6 +998,34 @@ Module['desktop'] = (function () {
     }
   }
 
+  // A face that failed for an earlier start of the program is fetched again
+  // for this one, from where its rule says.
+  function retryFailedFaces() {
+    const weight = w => ({ normal: '400', bold: '700' })[w] || String(w);
+    for (const sheet of Array.from(document.styleSheets)) {
+      let rules;
+      try {
+        rules = sheet.cssRules;
+      } catch (e) {
+        continue;
+      }
+      for (const rule of Array.from(rules)) {
+        if (!(rule instanceof CSSFontFaceRule)) continue;
+        const family = rule.style.getPropertyValue('font-family').replace(/^["']|["']$/g, '');
+        const w = weight(rule.style.getPropertyValue('font-weight') || 'normal');
+        const same = Array.from(document.fonts).filter(f => familyOf(f) === family && weight(f.weight) === w);
+        if (!same.length || !same.every(f => f.status === 'error')) continue;
+        const src = rule.style.getPropertyValue('src').replace(/url\(["']?([^"')]+)["']?\)/g,
+                                                                 (all, url) => 'url("' + new URL(url, sheet.href || document.baseURI) + '")');
+        // (A face from a rule stays in the set; one added here can go.)
+        for (const f of same) document.fonts.delete(f);
+        document.fonts.add(new FontFace(family, src, { weight: w, style: rule.style.getPropertyValue('font-style') || 'normal',
+                                                       display: rule.style.getPropertyValue('font-display') || 'auto' }));
+      }
+    }
+  }
+
+  if (typeof document !== 'undefined' && document.fonts) retryFailedFaces();
   const desktop = new Desktop();
   // A face's first measuring costs a few milliseconds. Each is made ready
   // when the page has nothing else to do, rather than on the way to the first
@@ -908,7 +1034,7 @@ Module['desktop'] = (function () {
   if (typeof document !== 'undefined' && document.fonts)
     for (const face of document.fonts)
       face.load().then(() => idle(() => {
-        desktop.measureFont(face.family.replace(/^["']|["']$/g, ''), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold', false);
         desktop.measure('Hg');
         desktop.fontHeight();
       }), () => null);
@@ -920,9 +1046,10 @@ Module['desktop'] = (function () {
     for (let i = 0; i < units.length; i += 8192) text += String.fromCharCode.apply(null, units.subarray(i, i + 8192));
     return text;
   };
+  // (TextEncoder would turn a lone surrogate into U+FFFD.)
   desktop.copyString = function (text, ptr) {
-    const at = ptr >> 1;
-    for (let i = 0; i < text.length; i++) HEAPU16[at + i] = text.charCodeAt(i);
+    const units = new Uint16Array(HEAPU16.buffer, ptr, text.length);
+    for (let i = 0; i < text.length; i++) units[i] = text.charCodeAt(i);
   };
   return desktop;
 })();

@@ -38,6 +38,45 @@ var vclFrames = (function () {
     s.color = color;
   }
 
+  // Text into `el`, each run of the user's input the program isolated
+  // (U+2068 to its U+2069) as an element of its own direction, as the web
+  // isolates: what is selected and copied is the text alone. Isolates
+  // inside the user's input are theirs, kept.
+  //
+  // A tab is drawn as the space the program measures it as (the canvas
+  // measures every blank as a space), not to a tab stop past the box's edge.
+  function isolated(el, text) {
+    text = text.replace(/\t/g, ' ');
+    if (text.indexOf('\u2068') < 0) {
+      el.textContent = text;
+      return;
+    }
+    el.textContent = '';
+    let at = 0;
+    while (at < text.length) {
+      const open = text.indexOf('\u2068', at);
+      if (open < 0) {
+        el.append(text.slice(at));
+        break;
+      }
+      if (open > at) el.append(text.slice(at, open));
+      let depth = 0, end = open + 1;
+      for (; end < text.length; end++) {
+        const c = text.charCodeAt(end);
+        if (c === 0x2069) {
+          if (depth === 0) break;
+          depth--;
+        } else if (c >= 0x2066 && c <= 0x2068) {
+          depth++;
+        }
+      }
+      const run = document.createElement('bdi');
+      run.textContent = text.slice(open + 1, end);
+      el.append(run);
+      at = end + 1;
+    }
+  }
+
   // A frame with its caption and client area, named by its caption.
   function frame(id, className, role) {
     const el = document.createElement('div');
@@ -94,6 +133,7 @@ var vclFrames = (function () {
     drawing.setAttribute('viewBox', '0 0 32 32');
     drawing.setAttribute('role', 'img');
     drawing.setAttribute('aria-label', IconNames[icon]);
+    drawing.setAttribute('lang', 'en');
     drawing.innerHTML = Icons[icon] || '';
     return drawing;
   }
@@ -127,7 +167,7 @@ var vclFrames = (function () {
       pane.classList.add('vcl-scrolls');
       pane.tabIndex = -1;
     }
-    pane.textContent = lines;
+    isolated(pane, lines);
     at(pane, 6);
     // Screen readers get the text whole, not as the box breaks it.
     const said = document.createElement('span');
@@ -140,6 +180,7 @@ var vclFrames = (function () {
     ok.type = 'button';
     ok.className = 'vcl-button vcl-default';
     ok.textContent = 'OK';
+    ok.lang = 'en';
     at(ok, 10);
     return ok;
   }
@@ -147,6 +188,6 @@ var vclFrames = (function () {
   // The frame round a client area: a 4-pixel sizing border, and a caption
   // 18 pixels high with a pixel under it, as the layer's size limits count.
   return {
-    Border: 4, CaptionHeight: 19, cssFont: cssFont, font: font, frame: frame, captionButtons: captionButtons, messageBox: messageBox,
+    Border: 4, CaptionHeight: 19, cssFont: cssFont, font: font, isolated: isolated, frame: frame, captionButtons: captionButtons, messageBox: messageBox,
   };
 })();

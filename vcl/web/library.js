@@ -68,6 +68,11 @@ mergeInto(LibraryManager.library, {
     const d = Module['desktop'];
     d.copyString(d.text(id), ptr);
   },
+  vcl_web_inserted_length: function (id) { return Module['desktop'].inserted(id).length; },
+  vcl_web_copy_inserted: function (id, ptr) {
+    const d = Module['desktop'];
+    d.copyString(d.inserted(id), ptr);
+  },
   vcl_web_option: function (id, name, value) { Module['desktop'].option(id, UTF8ToString(name), value); },
   vcl_web_name: function (id, ptr, length) {
     const d = Module['desktop'];

@@ -17,7 +17,9 @@
     again.type = 'button';
     again.className = 'vcl-button';
     again.textContent = "Recommencer";
+    // Two activations in one task start one program.
     again.addEventListener('click', () => {
+      if (!panel.isConnected) return;
       panel.remove();
       if (reload) location.reload();
       else start();
@@ -65,6 +67,6 @@
   }
 
   // The page's first screen is painted before the program's start holds the
-  // page (first-screen.js).
-  Promise.resolve(window.vclFirstScreen && window.vclFirstScreen.painted).then(start);
+  // page (first-screen.js), unless its faces have not come in a few seconds.
+  Promise.race([window.vclFirstScreen && window.vclFirstScreen.painted, new Promise(done => setTimeout(done, 4000))]).then(start);
 })();

@@ -18,6 +18,11 @@ mergeInto(LibraryManager.library, {
       return r ? r.el : null;
     },
     record: function (id) { return Module['desktop'].elements.get(id); },
+    // A message's text as its lines read, each isolated run of the user's
+    // input (a <bdi>) between the isolates it stands for.
+    shown: function (el) {
+      return Array.from(el.childNodes, n => n.nodeName === 'BDI' ? '\u2068' + n.textContent + '\u2069' : n.textContent).join('');
+    },
     centre: function (el) {
       const box = el.getBoundingClientRect();
       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
@@ -247,7 +252,7 @@ mergeInto(LibraryManager.library, {
         const icon = r && r.el.querySelector('.vcl-message-icon');
         return Driver.give(icon ? icon.getAttribute('aria-label') : '');
       }
-      case 'dialogLines': return Driver.give(r ? r.el.querySelector('.vcl-message-text').textContent : '');
+      case 'dialogLines': return Driver.give(r ? Driver.shown(r.el.querySelector('.vcl-message-text')) : '');
     }
     return Driver.give('');
   },
@@ -297,7 +302,7 @@ mergeInto(LibraryManager.library, {
     context.direction = 'ltr';
     context.textBaseline = 'middle';
     const lineHeight = parseFloat(pane.style.lineHeight);
-    const lines = pane.textContent.split('\n');
+    const lines = Driver.shown(pane).split('\n');
     for (let i = Math.floor(pane.scrollTop / lineHeight); i < lines.length; i++) {
       const top = i * lineHeight - pane.scrollTop;
       if (top > height) break;
