@@ -7,7 +7,8 @@
 // Prints one JSON object with every sample; bench/web.py turns them into the
 // bench table's web rows. Times are the page's own clock (performance.now,
 // from the start of the navigation); what the browser sent is counted from
-// its network events, compressed as tools/serve-web.py sends it.
+// its network events, compressed as tools/serve-web.py sends it. The build
+// tree is served, the page from site/, the folder a host deploys.
 import { copyFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -171,8 +172,8 @@ try {
   for (let i = 0; i < warmup + runs; i++) {
     log('web run ' + (i + 1) + '/' + (warmup + runs) + (i < warmup ? ' (warm-up)' : ''));
     // Alternated, so that a drifting machine favours neither.
-    const pair = i % 2 ? [['baseline', baseline, 'bench/baseline.html'], ['program', typical, '']]
-                       : [['program', typical, ''], ['baseline', baseline, 'bench/baseline.html']];
+    const pair = i % 2 ? [['baseline', baseline, 'bench/baseline.html'], ['program', typical, 'site/']]
+                       : [['program', typical, 'site/'], ['baseline', baseline, 'bench/baseline.html']];
     const run = {};
     for (const [kind, measure, where] of pair) run[kind] = await measure(browser, server.url + where);
     if (i >= warmup) {

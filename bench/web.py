@@ -32,7 +32,7 @@ class Page:
         self.build = os.path.abspath(build)
 
     def missing(self):
-        wanted = [os.path.join(self.build, "index.html"),
+        wanted = [os.path.join(self.build, "site", "index.html"),
                   os.path.join(self.build, "npm", "node_modules", "puppeteer-core")]
         return [p for p in wanted if not os.path.exists(p)]
 
