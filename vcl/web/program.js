@@ -62,8 +62,7 @@
     offer(failure.message, true);
   }
 
-  // Fetched at once (the page's head asked for both already), compiled as
-  // it comes.
+  // Compiled as it comes.
   function code(name) {
     return fetch(name).then(response => {
       if (!response.ok) throw missing(name, response.status);
@@ -129,7 +128,11 @@
     fail(tooOld());
     return;
   }
-  program = { code: code(say.code), script: script(say.program) };
+  // Asked for once the first screen's faces are in: sharing a slow link
+  // with the program's code, they would come much later.
+  const first = window.vclFirstScreen;
+  const asked = Promise.resolve(first && first.faces);
+  program = { code: asked.then(() => code(say.code)), script: asked.then(() => script(say.program)) };
   // The first failure is told; the other part's is then moot.
   program.code.catch(() => null);
   // The page's first screen is painted before the program's start holds the

@@ -9,9 +9,9 @@ can keep every other file for a year and revalidate index.html alone.
 
 --fonts is the folder where webfonts.py wrote fonts.css and fonts/;
 --preload names the faces the first screen draws with, fetched first.
-The scripts are joined into one, which the page runs once it is parsed; the
-program's script and its .wasm (beside it) are fetched with it, after the
-first screen's faces. The policy written into the page is POLICY below: no
+The scripts are joined into one, which the page runs once it is parsed; it
+fetches the program's script and its .wasm (beside it) once the first
+screen's faces are in. The policy written into the page is POLICY below: no
 inline script or style, so a host may send the same as a header.
 Writes DIR afresh (what was there goes)."""
 
@@ -116,16 +116,13 @@ def main():
     }, ensure_ascii=False, indent=1).encode("utf-8"))
 
     # The first screen's faces first, at high priority; the program's
-    # script and code after them, at low, so that a slow link gives the
-    # notice its bytes first.
+    # script and code are asked for once they are in (program.js), so that a
+    # slow link gives the notice its bytes first.
     head = ['<meta name="theme-color" content="%s">' % COLOUR]
     for face in args.preload:
         head.append('<link rel="preload" href="%s" as="font" type="font/woff2" crossorigin fetchpriority="high">'
                     % attribute(fonts["fonts/" + face]))
     head.append('<link rel="stylesheet" href="%s">' % attribute(style))
-    head.append('<link rel="preload" href="%s" as="script" fetchpriority="low">' % attribute(program))
-    head.append('<link rel="preload" href="%s" as="fetch" type="application/wasm" crossorigin fetchpriority="low">'
-                % attribute(code))
     head.append('<link rel="icon" href="%s">' % attribute(icon))
     head.append('<link rel="manifest" href="%s">' % attribute(manifest))
     # Read by first-screen.js and program.js from their script element.
