@@ -51,16 +51,28 @@ export function serve(dir, options = {}) {
     if (options.csp) args.push('--csp', options.csp);
     const server = spawn('/usr/bin/python3', args.concat([dir]),
                          { stdio: ['ignore', 'pipe', 'inherit'] });
-    let said = '';
+    let said = '', listening = false, exited = false;
+    const ended = new Promise(done => server.on('exit', code => {
+      exited = true;
+      if (!listening) reject(new Error('tools/serve-web.py ended with ' + code));
+      done();
+    }));
     server.on('error', reject);
-    server.on('exit', code => reject(new Error('tools/serve-web.py ended with ' + code)));
+    // Ended at most a few seconds after it is asked to.
+    const close = () => {
+      if (exited) return ended;
+      server.kill('SIGTERM');
+      return Promise.race([ended, new Promise(done => setTimeout(() => {
+        if (!exited) server.kill('SIGKILL');
+        done();
+      }, 3000))]);
+    };
     server.stdout.on('data', chunk => {
       said += chunk;
-      const found = said.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      const found = !listening && said.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
       if (found) {
-        server.removeAllListeners('exit');
-        const ended = new Promise(done => server.on('exit', done));
-        resolve({ url: found[0], port: Number(found[1]), close: () => { server.kill('SIGTERM'); return ended; } });
+        listening = true;
+        resolve({ url: found[0], port: Number(found[1]), close: close });
       }
     });
   });

@@ -19,9 +19,9 @@ import { captions, geometry, reveal, texts } from './tables.mjs';
 
 const name = process.argv[2];
 const build = path.resolve(process.argv[process.argv.indexOf('--build') + 1]);
-const shots = path.join(build, 'screenshots', name || 'none');
 const csp = process.argv.includes('--csp');
 const offline = process.argv.includes('--offline');
+const shots = path.join(build, 'screenshots', (name || 'none') + (csp ? '-csp' : '') + (offline ? '-offline' : ''));
 
 const NOTICE = texts.notice;
 const INSTRUCTIONS = [[[], 'first'], [[1, 2], 'A'], [[3, 7], 'B'], [[4, 5, 6], 'C']]

@@ -23,7 +23,8 @@ guard(240, async () => { for (const c of cleanups.reverse()) await c(); });
 async function open(dir, options = {}) {
   const server = await serve(dir, options);
   const browser = await launch(build);
-  cleanups.push(() => browser.close(), () => server.close());
+  // Undone last first: the browser, then the server.
+  cleanups.push(() => server.close(), () => browser.close());
   const page = await browser.newPage();
   const errors = [];
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });

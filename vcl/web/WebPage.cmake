@@ -14,6 +14,8 @@
 #   warning, 2 information, 3 error), which the page then shows itself until
 #   the program's takes its place (first-screen.js).
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# emscripten's own; it minifies the page's scripts with Debian's node-terser.
+find_program(VCL_WEB_NODE node REQUIRED DOC "Node.js: Debian package nodejs")
 
 function(vcl_web_fonts target)
     cmake_parse_arguments(PARSE_ARGV 1 FONTS "" "TEXT" "FORMS;SOURCES")
@@ -79,8 +81,8 @@ function(vcl_web_site target)
                 # The notice's two faces.
                 --preload LiberationSans-400.woff2 LiberationSans-700.woff2
                 --script ${scripts} --program $<TARGET_FILE:${SITE_PROGRAM}> --icon ${SITE_ICON}
-                --app-icon ${icons} --worker ${VCL_WEB_DIR}/sw.js.in ${first}
-        DEPENDS ${SITE_PROGRAM} ${VCL_WEB_DIR}/site.py ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/desktop.css
+                --app-icon ${icons} --worker ${VCL_WEB_DIR}/sw.js.in --node ${VCL_WEB_NODE} ${first}
+        DEPENDS ${SITE_PROGRAM} ${VCL_WEB_DIR}/site.py ${VCL_WEB_DIR}/minify.cjs ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/desktop.css
                 ${VCL_WEB_DIR}/sw.js.in ${scripts} ${SITE_ICON} ${icon_files}
                 ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
         COMMENT "Writing the site to deploy, ${SITE_OUTPUT}"

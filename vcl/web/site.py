@@ -7,7 +7,8 @@ can keep every other file for a year and revalidate index.html alone.
         --program verolune.js --icon verolune.png --app-icon SIZE=PNG...
         --worker sw.js.in [--first CAPTION TEXT ICON FACE HEIGHT]
 
---fonts is the folder where webfonts.py wrote fonts.css and fonts/;
+--fonts is the folder where webfonts.py wrote fonts.css and fonts/; with
+--node, the scripts are minified (minify.cjs, with Debian's node-terser).
 --preload names the faces the first screen draws with, fetched first.
 The scripts are joined into one, which the page runs once it is parsed; it
 fetches the program's script and its .wasm (beside it) once the first
@@ -22,6 +23,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 
 # What the page needs and no more. frame-ancestors is not obeyed in a
 # <meta>: the header a host sends adds it (README).
@@ -63,6 +65,16 @@ def read(path):
         return f.read()
 
 
+def minified(script, node):
+    """The script as terser leaves it (minify.cjs), where node is given."""
+    if not node:
+        return script
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    done = subprocess.run([node, os.path.join(os.path.dirname(os.path.abspath(__file__)), "minify.cjs")],
+                          input=script, stdout=subprocess.PIPE, env=env, check=True)
+    return done.stdout
+
+
 def attribute(value):
     return html.escape(value, quote=False).replace('"', "&quot;")
 
@@ -80,6 +92,7 @@ def main():
     parser.add_argument("--icon", required=True)
     parser.add_argument("--app-icon", nargs="+", default=[], help="SIZE=PNG")
     parser.add_argument("--worker", required=True)
+    parser.add_argument("--node", help="node, to minify the scripts")
     parser.add_argument("--first", nargs=5, metavar=("CAPTION", "TEXT", "ICON", "FACE", "HEIGHT"))
     args = parser.parse_args()
 
@@ -99,9 +112,9 @@ def main():
     faces = re.sub(r'url\("(fonts/[^"]+)"\)', lambda m: 'url("%s")' % fonts[m.group(1)], faces)
     style = site.add("page.css", (faces + read(args.style).decode("utf-8")).encode("utf-8"))
 
-    program = site.add(os.path.basename(args.program), read(args.program))
+    program = site.add(os.path.basename(args.program), minified(read(args.program), args.node))
     code = site.add(os.path.basename(args.program)[:-3] + ".wasm", read(args.program[:-3] + ".wasm"))
-    boot = site.add("page.js", b"".join(read(path) for path in args.script))
+    boot = site.add("page.js", minified(b"".join(read(path) for path in args.script), args.node))
     icon = site.add(os.path.basename(args.icon), read(args.icon))
 
     icons = []
