@@ -4,6 +4,7 @@
 //
 //   node site.mjs NAME --build BUILD
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -168,10 +169,12 @@ const scenarios = {
     assert.equal(before.length, 1, 'one cache: ' + before);
 
     // The new build: another page and worker, the same hashed files.
-    const index = readFileSync(path.join(dir, 'index.html'), 'utf8');
-    writeFileSync(path.join(dir, 'index.html'), index.replace('<title>', '<meta name="deploy" content="new">\n<title>'));
-    const worker = readFileSync(path.join(dir, 'sw.js'), 'utf8');
-    writeFileSync(path.join(dir, 'sw.js'), worker.replace(/const CACHE = 'verolune-[0-9a-f]+'/, "const CACHE = 'verolune-0123456789ab'"));
+    const index = readFileSync(path.join(dir, 'index.html'), 'utf8').replace('<title>', '<meta name="deploy" content="new">\n<title>');
+    writeFileSync(path.join(dir, 'index.html'), index);
+    const worker = readFileSync(path.join(dir, 'sw.js'), 'utf8')
+      .replace(/const CACHE = 'verolune-[0-9a-f]+'/, "const CACHE = 'verolune-0123456789ab'")
+      .replace(/const PAGE = '[0-9a-f]+'/, "const PAGE = '" + createHash('sha256').update(index).digest('hex').slice(0, 12) + "'");
+    writeFileSync(path.join(dir, 'sw.js'), worker);
     await page.reload();
     assert.equal(await page.evaluate(() => document.querySelector('meta[name=deploy]')?.content), 'new', 'the new page at once');
     await plays(page);
@@ -183,6 +186,32 @@ const scenarios = {
     assert.equal(await page.evaluate(() => document.querySelector('meta[name=deploy]')?.content), 'new', 'the new page offline');
     await plays(page);
     assert.deepEqual(first.errors, []);
+  },
+
+  // The page of another build beside this build's worker (a deploy under
+  // way): the worker keeps nothing rather than a mix.
+  async 'torn-deploy'() {
+    const dir = mkdtempSync(path.join(tmpdir(), 'verolune-site-'));
+    cleanups.push(() => rmSync(dir, { recursive: true, force: true }));
+    cpSync(site, dir, { recursive: true });
+    const index = readFileSync(path.join(dir, 'index.html'), 'utf8');
+    writeFileSync(path.join(dir, 'index.html'), index.replace('<title>', '<meta name="deploy" content="new">\n<title>'));
+    const { page, server } = await open(dir);
+    await page.goto(server.url);
+    await plays(page);
+    // Registered as the page does, whether the page's own is over or not.
+    const outcome = await page.evaluate(() => new Promise(done => {
+      navigator.serviceWorker.register('sw.js').then(r => {
+        const worker = r.installing || r.waiting || r.active;
+        if (worker.state === 'redundant' || worker.state === 'activated') return done(worker.state);
+        worker.addEventListener('statechange', () => {
+          if (worker.state === 'redundant' || worker.state === 'activated') done(worker.state);
+        });
+      });
+    }));
+    assert.equal(outcome, 'redundant', 'the worker gave up');
+    assert.deepEqual(await page.evaluate(() => caches.keys().then(names => Promise.all(names.map(n => caches.open(n).then(c => c.keys()))))
+      .then(lists => lists.flat().length)), 0, 'nothing kept');
   },
 
   async installable() {

@@ -131,7 +131,7 @@
   // Asked for once the first screen's faces are in: sharing a slow link
   // with the program's code, they would come much later.
   const first = window.vclFirstScreen;
-  const asked = Promise.resolve(first && first.faces);
+  const asked = Promise.resolve();
   program = { code: asked.then(() => code(say.code)), script: asked.then(() => script(say.program)) };
   // The first failure is told; the other part's is then moot.
   program.code.catch(() => null);

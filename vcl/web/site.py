@@ -160,7 +160,8 @@ def main():
     build = digest(page + "\n".join(listed).encode("utf-8"))
     with open(args.worker, encoding="utf-8") as f:
         worker = f.read()
-    worker = worker.replace("@BUILD@", build).replace("@FILES@", json.dumps(listed, indent=1))
+    worker = (worker.replace("@BUILD@", build).replace("@PAGE@", digest(page))
+                    .replace("@FILES@", json.dumps(listed, indent=1)))
     site.write("sw.js", worker.encode("utf-8"), listed=False)
 
 
