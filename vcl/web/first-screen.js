@@ -149,9 +149,6 @@
 
   // In the box's own faces, the text's and the caption's, never a stand-in.
   const faces = [false, true].map(bold => document.fonts.load(vclFrames.cssFont(say.face, Number(say.height), bold, false)));
-  // Once they are in, or will not be: on a slow link the program's bytes
-  // wait for them (program.js).
-  first.faces = Promise.all(faces).then(() => undefined, () => undefined);
   // Whatever goes wrong here, the program starts and shows its own.
   Promise.all(faces).then(loaded => {
     if (loaded.every(list => list.length && list.every(face => face.status === 'loaded'))) draw();

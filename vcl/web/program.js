@@ -128,11 +128,10 @@
     fail(tooOld());
     return;
   }
-  // Asked for once the first screen's faces are in: sharing a slow link
-  // with the program's code, they would come much later.
-  const first = window.vclFirstScreen;
-  const asked = Promise.resolve();
-  program = { code: asked.then(() => code(say.code)), script: asked.then(() => script(say.program)) };
+  // Asked for as this script runs, not from the page's head: the first
+  // screen's faces and this script are then on their way, and a slow link
+  // gives them their bytes before the program's.
+  program = { code: code(say.code), script: script(say.program) };
   // The first failure is told; the other part's is then moot.
   program.code.catch(() => null);
   // The page's first screen is painted before the program's start holds the

@@ -11,8 +11,7 @@ can keep every other file for a year and revalidate index.html alone.
 --node, the scripts are minified (minify.cjs, with Debian's node-terser).
 --preload names the faces the first screen draws with, fetched first.
 The scripts are joined into one, which the page runs once it is parsed; it
-fetches the program's script and its .wasm (beside it) once the first
-screen's faces are in. The policy written into the page is POLICY below: no
+fetches the program's script and its .wasm (beside it). The policy written into the page is POLICY below: no
 inline script or style, so a host may send the same as a header.
 Writes DIR afresh (what was there goes)."""
 
@@ -129,8 +128,8 @@ def main():
     }, ensure_ascii=False, indent=1).encode("utf-8"))
 
     # The first screen's faces first, at high priority; the program's
-    # script and code are asked for once they are in (program.js), so that a
-    # slow link gives the notice its bytes first.
+    # script and code are asked for by the page's script (program.js), so
+    # that a slow link gives the notice its bytes first.
     head = ['<meta name="theme-color" content="%s">' % COLOUR]
     for face in args.preload:
         head.append('<link rel="preload" href="%s" as="font" type="font/woff2" crossorigin fetchpriority="high">'
