@@ -63,15 +63,15 @@ async function told(page) {
 // plays all the same).
 const failures = [
   ['script missing', { [SCRIPT]: { status: 404, contentType: 'text/html', body: 'Not found' } },
-   null, `Le programme n’a pas pu être chargé : le serveur n’a pas envoyé « ${SCRIPT} » (erreur 404).` + AGAIN],
+   null, `Le programme n’a pas pu être chargé : le serveur n’a pas envoyé «\u00a0${SCRIPT}\u00a0» (erreur 404).` + AGAIN],
   ['code missing', { [CODE]: { status: 404, contentType: 'text/html', body: 'Not found' } },
-   null, `Le programme n’a pas pu être chargé : le serveur n’a pas envoyé « ${CODE} » (erreur 404).` + AGAIN],
+   null, `Le programme n’a pas pu être chargé : le serveur n’a pas envoyé «\u00a0${CODE}\u00a0» (erreur 404).` + AGAIN],
   ['script of the wrong type', { [SCRIPT]: { status: 200, contentType: 'text/plain', body: readFileSync(path.join(site, SCRIPT)) } },
-   null, `Le programme n’a pas pu être chargé : le serveur envoie « ${SCRIPT} » comme « text/plain », pas comme un script.` + AGAIN],
+   null, `Le programme n’a pas pu être chargé : le serveur envoie «\u00a0${SCRIPT}\u00a0» comme «\u00a0text/plain\u00a0», pas comme un script.` + AGAIN],
   ['code of the wrong type', { [CODE]: { status: 200, contentType: 'application/octet-stream', body: readFileSync(path.join(site, CODE)) } },
    null, null],
   ['code damaged', { [CODE]: { status: 200, contentType: 'application/wasm', body: Buffer.from('\0asm not really') } },
-   null, `Le programme n’a pas pu être lancé : « ${CODE} » est abîmé.` + AGAIN],
+   null, `Le programme n’a pas pu être lancé : «\u00a0${CODE}\u00a0» est abîmé.` + AGAIN],
   ['no WebAssembly', {}, () => { delete window.WebAssembly; }, 'Ce navigateur ne peut pas faire tourner le programme : ' +
    'il est trop ancien, ou WebAssembly y est désactivé. Ouvrez la page dans un navigateur à jour.'],
   // The desktop's measuring breaks once the page's notice is drawn.

@@ -39,11 +39,11 @@
                                    "WebAssembly y est désactivé. Ouvrez la page dans un navigateur à jour.");
   const cut = () => new Failure("Le programme n’a pas pu être chargé : la connexion a été coupée. " +
                                 "Vérifiez-la, puis rechargez la page.");
-  const missing = (name, status) => new Failure("Le programme n’a pas pu être chargé : le serveur n’a pas envoyé « " +
-                                                name + " » (erreur " + status + ")." + Again);
-  const wrongType = (name, type) => new Failure("Le programme n’a pas pu être chargé : le serveur envoie « " + name +
-                                                " » comme « " + (type || "sans type") + " », pas comme un script." + Again);
-  const damaged = name => new Failure("Le programme n’a pas pu être lancé : « " + name + " » est abîmé." + Again);
+  const missing = (name, status) => new Failure("Le programme n’a pas pu être chargé : le serveur n’a pas envoyé «\u00a0" +
+                                                name + "\u00a0» (erreur " + status + ")." + Again);
+  const wrongType = (name, type) => new Failure("Le programme n’a pas pu être chargé : le serveur envoie «\u00a0" + name +
+                                                "\u00a0» comme «\u00a0" + (type || "sans type") + "\u00a0», pas comme un script." + Again);
+  const damaged = name => new Failure("Le programme n’a pas pu être lancé : «\u00a0" + name + "\u00a0» est abîmé." + Again);
   const stopped = () => new Failure("Le programme s’est arrêté sur une erreur. Rechargez la page pour le relancer.");
 
   // No program will take the first screen's place: the page's notice
