@@ -39,8 +39,9 @@ test-windows:
 	@tools/install-deps test
 	JOBS=$(JOBS) tools/windows-tests build-windows
 
-# The program as a web page: static files in build-web (index.html, the
-# program's script and .wasm, its fonts), for any static web server.
+# The program as a web page: build-web/site, the folder to deploy (index.html,
+# the program's script and .wasm, its fonts and icons, the manifest and
+# service worker), for any static web server.
 web:
 	@tools/install-deps web
 	cmake --preset web
@@ -49,7 +50,7 @@ web:
 # The page on this machine alone: http://127.0.0.1:$(PORT)/
 PORT ?= 8000
 serve: web
-	/usr/bin/python3 tools/serve-web.py --port $(PORT) build-web
+	/usr/bin/python3 tools/serve-web.py --port $(PORT) build-web/site
 
 # The page's tests in headless Chromium.
 test-web:

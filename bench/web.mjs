@@ -2,12 +2,13 @@
 // puppeteer-core (tests/web/browser.mjs), each run in a fresh browser
 // context so that nothing is cached:
 //
-//   node bench/web.mjs --build BUILD [--runs N] [--warmup N] [--megabyte-runs N]
+//   node bench/web.mjs --build BUILD [--runs N] [--warmup N] [--page site/] [--slow-runs N] [--megabyte-runs N]
 //
 // Prints one JSON object with every sample; bench/web.py turns them into the
 // bench table's web rows. Times are the page's own clock (performance.now,
 // from the start of the navigation); what the browser sent is counted from
-// its network events, compressed as tools/serve-web.py sends it.
+// its network events, compressed as tools/serve-web.py sends it. The build
+// tree is served, the page from site/, the folder a host deploys.
 import { copyFileSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,6 +24,11 @@ const build = path.resolve(option('--build', 'build-web'));
 const runs = Number(option('--runs', '10'));
 const warmup = Number(option('--warmup', '1'));
 const megabyteRuns = Number(option('--megabyte-runs', String(runs)));
+// Where the page is in the build tree (an older build had it at the top).
+const pagePath = option('--page', 'site/');
+const slowRuns = Number(option('--slow-runs', String(runs)));
+// A phone's slow link: 1.6 Mbps down, 750 kbps up, 150 ms a round trip.
+const SLOW = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const log = message => console.error(message);
 
 // Recorded in the page from the first script on: the times the program set
@@ -69,15 +75,16 @@ async function firstPaint(page) {
   }));
 }
 
-async function visit(browser, url, counting) {
+async function visit(browser, url, counting, conditions) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const cdp = await page.createCDPSession();
   let bytes = 0;
-  if (counting) {
+  if (counting || conditions) {
     await cdp.send('Network.enable');
     cdp.on('Network.loadingFinished', e => { bytes += e.encodedDataLength; });
   }
+  if (conditions) await cdp.send('Network.emulateNetworkConditions', conditions);
   await page.evaluateOnNewDocument(probe);
   await page.goto(url);
   return { context, page, bytes: () => bytes };
@@ -207,6 +214,29 @@ async function baseline(browser, url) {
   return result;
 }
 
+// The first largest contentful paint: text in a web face counts once it is
+// visible, where the first contentful paint may be a box whose text is
+// still waiting for its face.
+async function textPaint(page) {
+  return page.evaluate(() => new Promise(done => {
+    new PerformanceObserver(list => done(list.getEntries()[0].startTime))
+      .observe({ type: 'largest-contentful-paint', buffered: true });
+  }));
+}
+
+// On the slow link, up to the notice painted, its text shown, and the
+// program's own notice in the page.
+async function slow(browser, url, program) {
+  const { context, page } = await visit(browser, url, false, SLOW);
+  const result = { paint_ms: await firstPaint(page), text_ms: await textPaint(page) };
+  if (program) {
+    await page.waitForFunction(() => performance.getEntriesByName('vcl-first-window').length, { timeout: 60000 });
+    result.program_notice_ms = await page.evaluate(() => performance.getEntriesByName('vcl-first-window')[0].startTime);
+  }
+  await context.close();
+  return result;
+}
+
 const server = await serve(build);
 const browser = await launch(build, { viewport: { width: 1280, height: 1024 } });
 guard(Number(process.env.BENCH_TIMEOUT || 1800), async () => {
@@ -216,12 +246,16 @@ guard(Number(process.env.BENCH_TIMEOUT || 1800), async () => {
 try {
   mkdirSync(path.join(build, 'bench'), { recursive: true });
   copyFileSync(path.join(here, 'web', 'baseline.html'), path.join(build, 'bench', 'baseline.html'));
-  const results = { chromium: await browser.version(), program: [], baseline: [] };
+  // The baseline's faces: the page's, under plain names.
+  mkdirSync(path.join(build, 'bench', 'fonts'), { recursive: true });
+  for (const face of ['LiberationSans-400.woff2', 'LiberationSans-700.woff2'])
+    copyFileSync(path.join(build, 'fonts', face), path.join(build, 'bench', 'fonts', face));
+  const results = { chromium: await browser.version(), program: [], baseline: [], slow: { program: [], baseline: [] } };
   for (let i = 0; i < warmup + runs; i++) {
     log('web run ' + (i + 1) + '/' + (warmup + runs) + (i < warmup ? ' (warm-up)' : ''));
     // Alternated, so that a drifting machine favours neither.
-    const pair = i % 2 ? [['baseline', baseline, 'bench/baseline.html'], ['program', typical, '']]
-                       : [['program', typical, ''], ['baseline', baseline, 'bench/baseline.html']];
+    const pair = i % 2 ? [['baseline', baseline, 'bench/baseline.html'], ['program', typical, pagePath]]
+                       : [['program', typical, pagePath], ['baseline', baseline, 'bench/baseline.html']];
     const run = {};
     for (const [kind, measure, where] of pair) run[kind] = await measure(browser, server.url + where);
     if (i >= warmup) {
@@ -232,7 +266,18 @@ try {
   results.megabyte = [];
   for (let i = 0; i < megabyteRuns; i++) {
     log('web megabyte run ' + (i + 1) + '/' + megabyteRuns);
-    results.megabyte.push(await megabyte(browser, server.url));
+    results.megabyte.push(await megabyte(browser, server.url + pagePath));
+  }
+  for (let i = 0; i < warmup + slowRuns; i++) {
+    log('web run on the slow link ' + (i + 1) + '/' + (warmup + slowRuns) + (i < warmup ? ' (warm-up)' : ''));
+    const pair = i % 2 ? [['baseline', 'bench/baseline.html', false], ['program', pagePath, true]]
+                       : [['program', pagePath, true], ['baseline', 'bench/baseline.html', false]];
+    const run = {};
+    for (const [kind, where, program] of pair) run[kind] = await slow(browser, server.url + where, program);
+    if (i >= warmup) {
+      results.slow.program.push(run.program);
+      results.slow.baseline.push(run.baseline);
+    }
   }
   results.notice = texts.notice.caption;
   console.log(JSON.stringify(results));

@@ -1,9 +1,10 @@
 """The web page in headless Chromium (bench/web.mjs, through puppeteer-core),
-against bench/web/baseline.html: a hand-written page showing one empty window
-of the test window's size, framed as the page frames windows, in the
-browser's own font and with no script. Both are served by
-tools/serve-web.py, compressed as it sends them, and each run is a first
-visit in a fresh browser context.
+against bench/web/baseline.html: a hand-written page showing the program's
+notice, framed as the page frames windows, in the same two faces, with no
+script. Both are served by tools/serve-web.py, compressed as it sends them,
+and each run is a first visit in a fresh browser context, on this machine's
+link and on a slow one (1.6 Mbps, 150 ms a round trip, as Chromium
+emulates it).
 
 - Start-up: navigation start to the first contentful paint, which on the
   program's page is the notice (the desktop behind it is a plain colour),
@@ -25,7 +26,7 @@ FRAME_MS = 1000 / 60
 # As the desktops' rows: a megabyte in every field answers within this many
 # times the same step with short answers.
 MB_ANSWER_RATIO = 5.0
-BUDGET_BYTES = 250 * 1000
+BUDGET_BYTES = 80 * 1000
 
 
 class Page:
@@ -35,7 +36,7 @@ class Page:
         self.build = os.path.abspath(build)
 
     def missing(self):
-        wanted = [os.path.join(self.build, "index.html"),
+        wanted = [os.path.join(self.build, "site", "index.html"),
                   os.path.join(self.build, "npm", "node_modules", "puppeteer-core")]
         return [p for p in wanted if not os.path.exists(p)]
 
@@ -61,6 +62,15 @@ def rows(results, row, flat):
     row("web: navigation -> notice painted", [r["paint_ms"] for r in program], [r["paint_ms"] for r in baseline],
         goal=1.25, kind="ratio")
     row("web: navigation -> program's notice in the page", [r["program_notice_ms"] for r in program])
+    slow = results.get("slow")
+    if slow:
+        base = [r["paint_ms"] for r in slow["baseline"]]
+        row("web, 1.6 Mbps 150 ms: navigation -> notice painted", [r["paint_ms"] for r in slow["program"]], base,
+            goal=1.15, kind="ratio")
+        row("web, 1.6 Mbps 150 ms: navigation -> notice's text painted", [r["text_ms"] for r in slow["program"]],
+            [r["text_ms"] for r in slow["baseline"]])
+        row("web, 1.6 Mbps 150 ms: -> program's notice in the page", [r["program_notice_ms"] for r in slow["program"]],
+            base, goal=2.0, kind="ratio")
     row("web: first visit, compressed, fonts included", [r["bytes"] for r in program], [r["bytes"] for r in baseline],
         unit="KB", goal=BUDGET_BYTES / 1000, scale=1 / 1000)
     row("web: Suite -> new instruction set", answers(program, "stages", "handled"), goal=FRAME_MS)

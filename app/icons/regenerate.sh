@@ -14,3 +14,7 @@ rgba = sys.stdin.buffer.read()
 assert len(rgba) == w * h * 4
 sys.stdout.buffer.write(b"farbfeld" + struct.pack(">II", w, h) + bytes(b for v in rgba for b in (v, v)))
 ' $size >verolune.ff
+# The web app's icons: each pixel a square block, as large as a phone asks.
+for size in 192 512; do
+    convert verolune.xpm -filter point -resize ${size}x$size -strip -define png:exclude-chunks=date,time verolune-$size.png
+done

@@ -1,5 +1,5 @@
-// What the page's tests and the web benchmarks share: the build tree served
-// on 127.0.0.1 by tools/serve-web.py, and headless Chromium driven through
+// What the page's tests and the web benchmarks share: the folder to deploy
+// (BUILD/site) or the build tree served on 127.0.0.1 by tools/serve-web.py, and headless Chromium driven through
 // puppeteer-core, which `npm ci` put in BUILD/npm (tests/web/InPage.cmake).
 import { spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
@@ -33,18 +33,47 @@ export function puppeteerFor(build) {
   return createRequire(path.join(build, 'npm', 'package.json'))('puppeteer-core');
 }
 
-// Serves BUILD until close(); resolves once it listens, with its address.
-export function serve(build) {
+// The Content-Security-Policy a strict host sends (README): the page's own
+// and what a <meta> cannot say.
+export const HEADER_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; " +
+  "font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; base-uri 'none'; " +
+  "form-action 'none'; frame-ancestors 'none'";
+
+// The folder a host deploys, in a build tree.
+export const siteOf = build => path.join(build, 'site');
+
+// Serves DIR until close(); resolves once it listens, with its address.
+// `port` keeps an address a page has been on (0: any free port); `csp`: the
+// Content-Security-Policy header sent with every answer.
+export function serve(dir, options = {}) {
   return new Promise((resolve, reject) => {
-    const server = spawn('/usr/bin/python3', ['-B', path.join(sourceDir, 'tools', 'serve-web.py'), '--port', '0', '--quiet', '--with-parent', build],
+    const args = ['-B', path.join(sourceDir, 'tools', 'serve-web.py'), '--port', String(options.port || 0), '--quiet', '--with-parent'];
+    if (options.csp) args.push('--csp', options.csp);
+    const server = spawn('/usr/bin/python3', args.concat([dir]),
                          { stdio: ['ignore', 'pipe', 'inherit'] });
-    let said = '';
+    let said = '', listening = false, exited = false;
+    const ended = new Promise(done => server.on('exit', code => {
+      exited = true;
+      if (!listening) reject(new Error('tools/serve-web.py ended with ' + code));
+      done();
+    }));
     server.on('error', reject);
-    server.on('exit', code => reject(new Error('tools/serve-web.py ended with ' + code)));
+    // Ended at most a few seconds after it is asked to.
+    const close = () => {
+      if (exited) return ended;
+      server.kill('SIGTERM');
+      return Promise.race([ended, new Promise(done => setTimeout(() => {
+        if (!exited) server.kill('SIGKILL');
+        done();
+      }, 3000))]);
+    };
     server.stdout.on('data', chunk => {
       said += chunk;
-      const found = said.match(/http:\/\/127\.0\.0\.1:\d+\//);
-      if (found) resolve({ url: found[0], close: () => server.kill('SIGTERM') });
+      const found = !listening && said.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (found) {
+        listening = true;
+        resolve({ url: found[0], port: Number(found[1]), close: close });
+      }
     });
   });
 }

@@ -2,21 +2,26 @@
 // through puppeteer-core with the browser's own input (mouse, keyboard,
 // touch), and read from the page and its accessibility tree.
 //
-//   node scenarios.mjs NAME --build BUILD
+//   node scenarios.mjs NAME --build BUILD [--csp] [--offline]
 //
-// Each NAME (see `scenarios` at the end) is one CTest test. Screenshots of
+// Each NAME (see `scenarios` at the end) is one CTest test, played on the
+// folder a host deploys (BUILD/site); --csp has the server send the strict
+// policy as a header too, --offline plays it reloaded with no network once
+// the page's service worker holds its files. Screenshots of
 // each step go to BUILD/screenshots/NAME/. Any error on the page's console
 // fails the scenario. Times the page's clock gives are printed, never
 // checked.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { guard, launch, serve } from './browser.mjs';
+import { HEADER_POLICY, guard, launch, serve, siteOf } from './browser.mjs';
 import { captions, geometry, reveal, texts } from './tables.mjs';
 
 const name = process.argv[2];
 const build = path.resolve(process.argv[process.argv.indexOf('--build') + 1]);
-const shots = path.join(build, 'screenshots', name || 'none');
+const csp = process.argv.includes('--csp');
+const offline = process.argv.includes('--offline');
+const shots = path.join(build, 'screenshots', (name || 'none') + (csp ? '-csp' : '') + (offline ? '-offline' : ''));
 
 const NOTICE = texts.notice;
 const INSTRUCTIONS = [[[], 'first'], [[1, 2], 'A'], [[3, 7], 'B'], [[4, 5, 6], 'C']]
@@ -63,7 +68,7 @@ function probe() {
 class Session {
   // `hold`: the program's script is held back until release().
   async open(options = {}) {
-    this.server = await serve(build);
+    this.server = await serve(siteOf(build), { csp: csp && HEADER_POLICY });
     this.browser = await launch(build, { viewport: options.viewport });
     // Kept over the sessions of one scenario.
     this.errors = this.errors || [];
@@ -72,6 +77,9 @@ class Session {
       if (message.type() === 'error') this.errors.push(message.text());
     });
     this.page.on('pageerror', error => this.errors.push(error.message));
+    // Whatever the policy refuses fails the scenario.
+    await this.page.evaluateOnNewDocument(() => document.addEventListener('securitypolicyviolation', e =>
+      console.error('refused by the policy: ' + e.effectiveDirective + ' ' + (e.blockedURI || 'inline') + ' at ' + e.sourceFile + ':' + e.lineNumber)));
     await this.page.evaluateOnNewDocument(probe);
     this.shot = this.shot || 0;
     if (options.intercept) {
@@ -80,13 +88,23 @@ class Session {
       this.going = this.page.goto(this.server.url);
       return;
     }
+    if (offline && !options.hold) {
+      // Loaded once, then with the server gone and the browser offline.
+      await this.page.goto(this.server.url);
+      await this.page.evaluate(() => navigator.serviceWorker.ready);
+      await this.server.close();
+      await this.page.setOfflineMode(true);
+      await this.page.reload();
+      assert.equal(await this.page.evaluate(() => !!navigator.serviceWorker.controller), true, 'the worker has the page');
+      return;
+    }
     if (!options.hold) {
       await this.page.goto(this.server.url);
       return;
     }
     await this.page.setRequestInterception(true);
     this.held = new Promise(hold => this.page.on('request', request => {
-      if (new URL(request.url()).pathname === '/verolune.js') hold(request);
+      if (/^\/verolune\.[0-9a-f]+\.js$/.test(new URL(request.url()).pathname)) hold(request);
       else request.continue();
     }));
     this.going = this.page.goto(this.server.url);
@@ -806,10 +824,11 @@ const scenarios = {
   // program runs on in the browser's faces within a few seconds, and
   // Recommencer fetches what failed again.
   async 'font-failures'(s) {
-    const file = '/fonts/LiberationSans-400.woff2';
+    // The face under its hashed name in the folder deployed.
+    const file = /\/fonts\/LiberationSans-400(\.[0-9a-f]+)?\.woff2$/;
     for (const failure of ['404', 'garbage', 'stall']) {
       await s.open({ intercept: request => {
-        if (new URL(request.url()).pathname !== file || s.mended) return request.continue();
+        if (!file.test(new URL(request.url()).pathname) || s.mended) return request.continue();
         if (failure === '404') return request.respond({ status: 404, contentType: 'text/plain', body: 'not found' });
         if (failure === 'garbage') return request.respond({ status: 200, contentType: 'font/woff2', body: 'wOF2 no font at all' });
         // Never answered.

@@ -3,14 +3,19 @@
 # vcl_web_fonts(<target> FORMS <file>... SOURCES <file>... TEXT <text>)
 #   Cuts the desktop's font stand-ins down to the letters the program writes
 #   (webfonts.py) into the build tree's fonts/, for every page there.
-# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> [SCRIPT <program.js>]
-#              [FIRST_MESSAGE <caption> <text> <icon>])
-#   Writes a page from page.html.in, with desktop.css, the fonts and BOOT,
-#   which starts the program SCRIPT names. FIRST_MESSAGE is the program's
-#   first message box (its icon 0 none, 1 warning, 2 information, 3 error),
-#   which the page then shows itself until the program's takes its place
-#   (first-screen.js).
+# vcl_web_page(<target> OUTPUT <file> TITLE <title> BOOT <script> ICON <png>)
+#   Writes a page from page.html.in, with desktop.css, the fonts and BOOT
+#   inline: the tests' page, beside their programs.
+# vcl_web_site(<target> OUTPUT <dir> TITLE <title> PROGRAM <target> ICON <png>
+#              [APP_ICONS <size>=<png>...] [FIRST_MESSAGE <caption> <text> <icon>])
+#   Writes the folder to deploy (site.py): the page that starts PROGRAM, its
+#   files under hashed names, its manifest and service worker (sw.js.in).
+#   FIRST_MESSAGE is the program's first message box (its icon 0 none, 1
+#   warning, 2 information, 3 error), which the page then shows itself until
+#   the program's takes its place (first-screen.js).
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
+# emscripten's own; it minifies the page's scripts with Debian's node-terser.
+find_program(VCL_WEB_NODE node REQUIRED DOC "Node.js: Debian package nodejs")
 
 function(vcl_web_fonts target)
     cmake_parse_arguments(PARSE_ARGV 1 FONTS "" "TEXT" "FORMS;SOURCES")
@@ -39,26 +44,48 @@ function(vcl_web_fonts target)
 endfunction()
 
 function(vcl_web_page target)
-    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;SCRIPT;ICON" "FIRST_MESSAGE")
-    set(first "")
-    if(PAGE_FIRST_MESSAGE)
-        list(GET PAGE_FIRST_MESSAGE 0 caption)
-        list(GET PAGE_FIRST_MESSAGE 1 text)
-        list(GET PAGE_FIRST_MESSAGE 2 icon)
-        # In the message boxes' font: MS Sans Serif at 11 pixels, which
-        # Liberation Sans stands in for (vcl_web_fonts).
-        set(first "-DFIRST_CAPTION=${caption}" "-DFIRST_TEXT=${text}" -DFIRST_ICON=${icon}
-                  "-DFIRST_FACE=Liberation Sans" -DFIRST_HEIGHT=11)
-    endif()
+    cmake_parse_arguments(PARSE_ARGV 1 PAGE "" "OUTPUT;TITLE;BOOT;ICON" "")
     add_custom_command(
         OUTPUT ${PAGE_OUTPUT}
         COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${VCL_WEB_DIR}/page.html.in -DOUTPUT=${PAGE_OUTPUT}
                 -DSTYLE=${VCL_WEB_DIR}/desktop.css -DFONTS=${CMAKE_BINARY_DIR} -DBOOT=${PAGE_BOOT}
-                "-DTITLE=${PAGE_TITLE}" -DSCRIPT=${PAGE_SCRIPT} -DICON=${PAGE_ICON} ${first} -P ${VCL_WEB_DIR}/MakePage.cmake
+                "-DTITLE=${PAGE_TITLE}" -DICON=${PAGE_ICON} -P ${VCL_WEB_DIR}/MakePage.cmake
         DEPENDS ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/MakePage.cmake ${VCL_WEB_DIR}/desktop.css ${PAGE_BOOT}
-                ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js
                 ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
         COMMENT "Writing ${PAGE_OUTPUT}"
         VERBATIM)
     add_custom_target(${target} ALL DEPENDS ${PAGE_OUTPUT})
+endfunction()
+
+function(vcl_web_site target)
+    cmake_parse_arguments(PARSE_ARGV 1 SITE "" "OUTPUT;TITLE;PROGRAM;ICON" "APP_ICONS;FIRST_MESSAGE")
+    set(first "")
+    if(SITE_FIRST_MESSAGE)
+        # In the message boxes' font: MS Sans Serif at 11 pixels, which
+        # Liberation Sans stands in for (vcl_web_fonts).
+        set(first --first ${SITE_FIRST_MESSAGE} "Liberation Sans" 11)
+    endif()
+    set(icons "")
+    set(icon_files "")
+    foreach(icon IN LISTS SITE_APP_ICONS)
+        string(REGEX MATCH "^[0-9]+" size "${icon}")
+        string(REGEX REPLACE "^[0-9]+=" "" file "${icon}")
+        list(APPEND icons "${size}=${file}")
+        list(APPEND icon_files ${file})
+    endforeach()
+    set(scripts ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js ${VCL_WEB_DIR}/program.js)
+    add_custom_command(
+        OUTPUT ${SITE_OUTPUT}/index.html ${SITE_OUTPUT}/sw.js
+        COMMAND /usr/bin/python3 -B ${VCL_WEB_DIR}/site.py --out ${SITE_OUTPUT} --template ${VCL_WEB_DIR}/page.html.in
+                --title ${SITE_TITLE} --style ${VCL_WEB_DIR}/desktop.css --fonts ${CMAKE_BINARY_DIR}
+                # The notice's two faces.
+                --preload LiberationSans-400.woff2 LiberationSans-700.woff2
+                --script ${scripts} --program $<TARGET_FILE:${SITE_PROGRAM}> --icon ${SITE_ICON}
+                --app-icon ${icons} --worker ${VCL_WEB_DIR}/sw.js.in --node ${VCL_WEB_NODE} ${first}
+        DEPENDS ${SITE_PROGRAM} ${VCL_WEB_DIR}/site.py ${VCL_WEB_DIR}/minify.cjs ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/desktop.css
+                ${VCL_WEB_DIR}/sw.js.in ${scripts} ${SITE_ICON} ${icon_files}
+                ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload
+        COMMENT "Writing the site to deploy, ${SITE_OUTPUT}"
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${SITE_OUTPUT}/index.html)
 endfunction()

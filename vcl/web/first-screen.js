@@ -149,8 +149,12 @@
 
   // In the box's own faces, the text's and the caption's, never a stand-in.
   const faces = [false, true].map(bold => document.fonts.load(vclFrames.cssFont(say.face, Number(say.height), bold, false)));
+  // Whatever goes wrong here, the program starts and shows its own.
   Promise.all(faces).then(loaded => {
     if (loaded.every(list => list.length && list.every(face => face.status === 'loaded'))) draw();
     else painted();
-  }, painted);
+  }, painted).catch(error => {
+    console.error(error);
+    painted();
+  });
 })();
