@@ -520,6 +520,53 @@ def dense(s, density):
         s.run(harness.xsession.LOG_PIXELS + ["96"], timeout=60)
 
 
+# One-word answers, each quoted by a reveal dialog that says it on one line:
+# at the end (dialog 5, field 3), in the middle (6, field 7) and first (8,
+# field 5); each script in a place of its own at each density.
+ONE_WORD = {"Latin": "Hélène", "Arabic": "محمد", "Chinese": "你好"}
+ONE_WORD_PLACES = {96: {3: "Latin", 7: "Arabic", 5: "Chinese"}, 144: {3: "Arabic", 7: "Chinese", 5: "Latin"}}
+ONE_WORD_DIALOGS = {5: 3, 6: 7, 8: 5}  # dialog -> the field it quotes
+
+
+def spaces(s, density):
+    """Each space of a reveal dialog's line shows as a gap between its
+    words, beside a one-word answer too: as many gaps at least a space wide
+    as the line has spaces, in Latin, Arabic and Chinese answers."""
+    text_height = DENSE_TEXT_HEIGHTS.get(density, 13)
+    places = ONE_WORD_PLACES[density]
+    answers = {**TYPED, **{field: ONE_WORD[script] for field, script in places.items()}}
+    s.run(harness.xsession.LOG_PIXELS + [str(density)], timeout=60)
+    try:
+        form = TestWindow(s, start_to_test_window(s), text_height)
+        type_answers(s, form, tables.FIELDS, answers)
+        dialogs = tables.reveal(answers)
+        s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+        face, height = MESSAGE_FONT
+        checked = []
+        for index, (caption, _, text) in enumerate(dialogs):
+            dialog, seen_text, _, ok = dialog_parts(s, s.window(caption))
+            expect(seen_text == text, f"dialog {index + 1} to say {text!r}", seen_text)
+            field = ONE_WORD_DIALOGS.get(index + 1)
+            if field:
+                body = dialog.child("VeroluneMessageText", id=0xFFFF)
+                seen = s.probe.ask("gaps", body["hwnd"], face, height * density // 96 + (height * density % 96 >= 48))
+                gaps = [g for g in seen["gaps"] if g >= seen["space"]]
+                s.screenshot(f"spaces-{index + 1:02d}-{places[field].lower()}", dialog)
+                expect(len(gaps) == text.count(" "), f"dialog {index + 1}, {text!r}, with a {places[field]} answer, "
+                       f"to show {text.count(' ')} gaps at least a space ({seen['space']} px) wide",
+                       f"{len(gaps)} among the blank runs {seen['gaps']}")
+                checked.append(places[field])
+            if index + 1 < len(dialogs):
+                s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, "Return"))
+            else:
+                s.watch("hide", caption, lambda: dismiss(s, dialog, ok, "Return"))
+        expect(sorted(checked) == sorted(ONE_WORD), "a dialog checked for each script", checked)
+        s.x.delete(form.window["xid"])
+        s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+    finally:
+        s.run(harness.xsession.LOG_PIXELS + ["96"], timeout=60)
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -542,6 +589,7 @@ SCENARIOS = {
     "accessibility": accessibility,
     "killed": killed,
     **{f"dense-{density}": functools.partial(dense, density=density) for density in DENSE_TEXT_HEIGHTS},
+    **{f"spaces-{density}": functools.partial(spaces, density=density) for density in ONE_WORD_PLACES},
 }
 
 
