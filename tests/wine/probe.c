@@ -343,9 +343,10 @@ static int Visible(Shown *shown, int room)
     int count = 0;
     for (int i = 0; i < top.count && count < room; ++i) {
         RECT r;
-        /* A window of no area shows nothing: the program's own, whose only
-         * sign is its taskbar button. */
-        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) || IsRectEmpty(&r))
+        /* A window of no area or of one pixel shows nothing: the program's
+         * own, whose only sign is its taskbar button. */
+        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) ||
+            (long)(r.right - r.left) * (r.bottom - r.top) <= 1)
             continue;
         shown[count].hwnd = top.windows[i];
         GetWindowTextW(top.windows[i], shown[count].text, 256);

@@ -212,6 +212,7 @@ void TWin32Form::ShowWindow()
     Win32WidgetSet().ShowApplicationWindow();
     PlaceOnFirstShow();
     ::ShowWindow(hwnd, SW_SHOW);
+    Win32WidgetSet().OfferFocus(hwnd);
 }
 
 void TWin32Form::HideWindow()
@@ -222,6 +223,7 @@ void TWin32Form::HideWindow()
 void TWin32Form::Activate()
 {
     SetForegroundWindow(hwnd);
+    Win32WidgetSet().OfferFocus(hwnd);
 }
 
 void TWin32Form::Close()

@@ -338,6 +338,7 @@ void ShowWin32MessageBox(const TMessageBox &box)
     ShowWindow(dialog.Hwnd(), SW_SHOW);
     SetForegroundWindow(dialog.Hwnd());
     SetFocus(dialog.ok);
+    Win32WidgetSet().OfferFocus(dialog.Hwnd());
     Win32WidgetSet().RunLoop(dialog.done, [&](MSG &message) { return dialog.Filter(message); });
     // The windows come back before the dialog goes, so that the one it
     // was shown over is active again.
