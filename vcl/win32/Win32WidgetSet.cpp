@@ -1,6 +1,7 @@
 #include "Win32WidgetSet.h"
 
 #include "Win32Controls.h"
+#include "Win32Density.h"
 #include "Win32Field.h"
 #include "Win32Forms.h"
 #include "Win32Handles.h"
@@ -440,11 +441,8 @@ void TWin32WidgetSet::StopTimer(HWND window, UINT_PTR id)
 
 int TWin32WidgetSet::ScreenPixelsPerInch()
 {
-    HDC screen = GetDC(nullptr);
-    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : 96;
+    // Windows open in the middle of the primary monitor: its density.
+    return DensityAt({GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
 }
 
 TRect TWin32WidgetSet::ScreenRect()
