@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vcl::win32 {
@@ -181,8 +182,11 @@ HWND TWin32WidgetSet::ApplicationWindow()
 void TWin32WidgetSet::ShowApplicationWindow()
 {
     HWND window = ApplicationWindow();
-    if (window && !IsWindowVisible(window))
+    if (window && !IsWindowVisible(window)) {
         ::ShowWindow(window, SW_SHOWNA);
+        // Mapped now, it is offered the focus anyway.
+        offered = true;
+    }
 }
 
 void TWin32WidgetSet::OfferFocus(HWND window)
@@ -190,7 +194,8 @@ void TWin32WidgetSet::OfferFocus(HWND window)
     // Windows gives the foreground itself; only Wine has wine_get_version.
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     HWND app = application;
-    if (!wine || !app || !IsWindowVisible(app) || GetActiveWindow() != window)
+    const bool offeredAlready = std::exchange(offered, false);
+    if (!wine || offeredAlready || !app || !IsWindowVisible(app) || GetActiveWindow() != window)
         return;
     // Mapped anew, the program's window is offered the focus as a new
     // window is; it declines it for the active window (WM_MOUSEACTIVATE).

@@ -97,6 +97,9 @@ private:
     HWND application = nullptr;
     String title;
     HWND lastActive = nullptr;
+    // The program's window was just mapped: the window manager offers it the
+    // focus without being asked again.
+    bool offered = false;
     // The windows minimising the program hid, shown again on restoring it.
     std::vector<HWND> minimized;
     std::multiset<HWND> held;
