@@ -254,9 +254,10 @@ class Session(xsession.Session):
 
     def windows(self):
         """The program's top-level windows that show, top of the z-order
-        first; a window of no area shows nothing."""
+        first; a window of no area, or of one pixel (the program's own
+        window, which stands for it on the taskbar), shows nothing."""
         return [Window(w) for w in self.probe.ask("windows")["windows"] if w["visible"]
-                and w["pid"] != self.probe.pid and w["rect"][0] < w["rect"][2] and w["rect"][1] < w["rect"][3]]
+                and w["pid"] != self.probe.pid and (w["rect"][2] - w["rect"][0]) * (w["rect"][3] - w["rect"][1]) > 1]
 
     def taskbar(self):
         """What a taskbar lists, as the window manager is told: the managed

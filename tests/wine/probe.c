@@ -27,6 +27,10 @@
  *                        PX pixels high, shows in the window on the screen,
  *                        and in TEXT drawn in that font alone with
  *                        ExtTextOutW, which has no fallback
+ *   gaps HWND FACE PX    the runs of blank columns between the ink of the
+ *                        window on the screen (its corner's colour is the
+ *                        background), and how wide a space is in the font
+ *                        FACE, PX pixels high
  *   accessible HWND      what the window's accessible object (oleacc's
  *                        AccessibleObjectFromWindow, OBJID_CLIENT) says:
  *                        its name, role and value
@@ -342,9 +346,10 @@ static int Visible(Shown *shown, int room)
     int count = 0;
     for (int i = 0; i < top.count && count < room; ++i) {
         RECT r;
-        /* A window of no area shows nothing: the program's own, whose only
-         * sign is its taskbar button. */
-        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) || IsRectEmpty(&r))
+        /* A window of no area or of one pixel shows nothing: the program's
+         * own, whose only sign is its taskbar button. */
+        if (!IsWindowVisible(top.windows[i]) || !GetWindowRect(top.windows[i], &r) ||
+            (long)(r.right - r.left) * (r.bottom - r.top) <= 1)
             continue;
         shown[count].hwnd = top.windows[i];
         GetWindowTextW(top.windows[i], shown[count].text, 256);
@@ -687,6 +692,52 @@ static void Boxes(HWND hwnd, const wchar_t *face, int pixels, const wchar_t *tex
     ReleaseDC(NULL, screen);
 }
 
+/* ----------------------------------------------------------------- gaps */
+
+static void Gaps(HWND hwnd, const wchar_t *face, int pixels)
+{
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) {
+        Fail("no window %lu", (unsigned long)(UINT_PTR)hwnd);
+        return;
+    }
+    HDC screen = GetDC(NULL);
+    HFONT font = CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE space = {0};
+    GetTextExtentPoint32W(dc, L" ", 1, &space);
+    SelectObject(dc, oldFont);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HBITMAP shot = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, shot);
+    BitBlt(dc, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(dc, old);
+    COLORREF *seen = Pixels(dc, shot, width, height);
+    Say("\"space\":%ld,\"gaps\":[", (long)space.cx);
+    int blank = 0, runs = 0;
+    BOOL inked = FALSE;
+    for (int x = 0; x < width; ++x) {
+        BOOL ink = FALSE;
+        for (int y = 0; y < height && !ink; ++y)
+            ink = (seen[(long)y * width + x] & 0xFFFFFF) != (seen[0] & 0xFFFFFF);
+        if (!ink) {
+            ++blank;
+            continue;
+        }
+        if (inked && blank)
+            Say("%s%d", runs++ ? "," : "", blank);
+        blank = 0;
+        inked = TRUE;
+    }
+    Say("]}");
+    free(seen);
+    DeleteObject(shot);
+    DeleteDC(dc);
+    DeleteObject(font);
+    ReleaseDC(NULL, screen);
+}
+
 /* -------------------------------------------------------- accessibility */
 
 static void SayBstr(BSTR text)
@@ -1009,6 +1060,8 @@ static void Handle(wchar_t *line)
         ARGS(1) Icon(HwndOf(field[1]));
     } else if (!wcscmp(command, L"boxes")) {
         ARGS(4) Boxes(HwndOf(field[1]), field[2], _wtoi(field[3]), field[4]);
+    } else if (!wcscmp(command, L"gaps")) {
+        ARGS(3) Gaps(HwndOf(field[1]), field[2], _wtoi(field[3]));
     } else if (!wcscmp(command, L"accessible")) {
         ARGS(1) Accessible(HwndOf(field[1]));
     } else if (!wcscmp(command, L"setvalue")) {

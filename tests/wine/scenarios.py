@@ -531,6 +531,125 @@ def dense(s, density):
         s.run(harness.xsession.LOG_PIXELS + ["96"], timeout=60)
 
 
+# One-word answers, each quoted by a reveal dialog that says it on one line:
+# at the end (dialog 5, field 3), in the middle (6, field 7) and first (8,
+# field 5); each script in a place of its own at each density.
+ONE_WORD = {"Latin": "Hélène", "Arabic": "محمد", "Chinese": "你好"}
+ONE_WORD_PLACES = {96: {3: "Latin", 7: "Arabic", 5: "Chinese"}, 144: {3: "Arabic", 7: "Chinese", 5: "Latin"}}
+ONE_WORD_DIALOGS = {5: 3, 6: 7, 8: 5}  # dialog -> the field it quotes
+
+
+def spaces(s, density):
+    """Each space of a reveal dialog's line shows as a gap between its
+    words, beside a one-word answer too: as many gaps at least a space wide
+    as the line has spaces, in Latin, Arabic and Chinese answers."""
+    text_height = DENSE_TEXT_HEIGHTS.get(density, 13)
+    places = ONE_WORD_PLACES[density]
+    answers = {**TYPED, **{field: ONE_WORD[script] for field, script in places.items()}}
+    s.run(harness.xsession.LOG_PIXELS + [str(density)], timeout=60)
+    try:
+        form = TestWindow(s, start_to_test_window(s), text_height)
+        type_answers(s, form, tables.FIELDS, answers)
+        dialogs = tables.reveal(answers)
+        s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+        face, height = MESSAGE_FONT
+        checked = []
+        for index, (caption, _, text) in enumerate(dialogs):
+            dialog, seen_text, _, ok = dialog_parts(s, s.window(caption))
+            expect(seen_text == text, f"dialog {index + 1} to say {text!r}", seen_text)
+            field = ONE_WORD_DIALOGS.get(index + 1)
+            if field:
+                body = dialog.child("VeroluneMessageText", id=0xFFFF)
+                seen = s.probe.ask("gaps", body["hwnd"], face, height * density // 96 + (height * density % 96 >= 48))
+                gaps = [g for g in seen["gaps"] if g >= seen["space"]]
+                s.screenshot(f"spaces-{index + 1:02d}-{places[field].lower()}", dialog)
+                expect(len(gaps) == text.count(" "), f"dialog {index + 1}, {text!r}, with a {places[field]} answer, "
+                       f"to show {text.count(' ')} gaps at least a space ({seen['space']} px) wide",
+                       f"{len(gaps)} among the blank runs {seen['gaps']}")
+                checked.append(places[field])
+            if index + 1 < len(dialogs):
+                s.watch("show", dialogs[index + 1][0], lambda: dismiss(s, dialog, ok, "Return"))
+            else:
+                s.watch("hide", caption, lambda: dismiss(s, dialog, ok, "Return"))
+        expect(sorted(checked) == sorted(ONE_WORD), "a dialog checked for each script", checked)
+        s.x.delete(form.window["xid"])
+        s.await_exit_zero("WM_DELETE_WINDOW to the test window")
+    finally:
+        s.run(harness.xsession.LOG_PIXELS + ["96"], timeout=60)
+
+
+OTHER_WINDOW = "Autre programme"
+
+
+def foreground_fault(s, window, what, timeout=5):
+    """None when `window` is active for the window manager
+    (_NET_ACTIVE_WINDOW) and the foreground window for Windows
+    (GetForegroundWindow), waited for: what a person's keys go to; else
+    what each says instead."""
+    seen = []
+
+    def active():
+        seen[:] = [s.active_window(), s.foreground()["foreground"]]
+        return seen == [window["xid"], window["hwnd"]]
+
+    try:
+        s.wait_for(f"{what} to be active", active, timeout)
+        return None
+    except Failure:
+        shown = s.windows()
+        by_xid = {w["xid"]: w["text"] for w in shown}
+        by_hwnd = {w["hwnd"]: w["text"] for w in shown}
+        return (f"{what}: the window manager has {by_xid.get(seen[0], hex(seen[0]))!r} active, Windows "
+                f"{by_hwnd.get(seen[1], seen[1])!r} in the foreground")
+
+
+def focus(s):
+    """With another program's window open and active beside the program's,
+    each window of ours that shows takes the foreground, and gives it back
+    to ours when it goes, as MessageBoxW does: the notice, the test window
+    after it, each reveal dialog (Return, sent to whatever is active, closes
+    each), the test window after them, the About window. Every stage is
+    checked; a window left inactive is activated to go on."""
+    faults = []
+
+    def check(window, what):
+        fault = foreground_fault(s, window, what)
+        if fault:
+            faults.append(fault)
+            s.activate(window)
+
+    s.start_process("other", ["wine", s.other_exe, OTHER_WINDOW])
+    s.activate(s.window(OTHER_WINDOW))
+    s.watch("show", NOTICE.caption, s.start_program, timeout=30)
+    notice = s.window(NOTICE.caption)
+    s.hold_program(notice)
+    check(notice, "the start-up notice")
+    s.settle(notice)
+    s.watch("show", TEST_WINDOW, lambda: s.xdotool("key", "Return"))
+    window = s.window(TEST_WINDOW)
+    s.frame_extents(window["xid"])
+    check(s.refresh(window), "the test window after the notice")
+    form = TestWindow(s, s.refresh(window))
+    type_answers(s, form, tables.FIELDS)
+    dialogs = tables.reveal(TYPED)
+    s.watch("show", dialogs[0][0], lambda: s.click(form.window, form.suite["rect"]))
+    for index, (caption, _, _) in enumerate(dialogs):
+        dialog = s.window(caption)
+        check(dialog, f"reveal dialog {index + 1}")
+        s.settle(dialog)
+        if index + 1 < len(dialogs):
+            s.watch("show", dialogs[index + 1][0], lambda: s.xdotool("key", "Return"))
+        else:
+            s.watch("hide", caption, lambda: s.xdotool("key", "Return"))
+    check(form.now().window, "the test window after the last dialog")
+    s.watch("show", ABOUT_WINDOW, lambda: s.click(form.window, form.quitter["rect"]))
+    about = s.window(ABOUT_WINDOW)
+    check(about, "the About window")
+    s.xdotool("key", "alt+F4")
+    s.await_exit_zero("Alt+F4 on the About window")
+    expect(not faults, "each window active when it shows, as beside no other program", "; ".join(faults))
+
+
 def killed(s):
     """A program ended by a signal is no success, though Wine tells its
     other programs that it ended with code 0."""
@@ -553,6 +672,8 @@ SCENARIOS = {
     "accessibility": accessibility,
     "killed": killed,
     **{f"dense-{density}": functools.partial(dense, density=density) for density in DENSE_TEXT_HEIGHTS},
+    "focus": focus,
+    **{f"spaces-{density}": functools.partial(spaces, density=density) for density in ONE_WORD_PLACES},
 }
 
 
@@ -561,12 +682,14 @@ def main():
     parser.add_argument("scenario", choices=SCENARIOS)
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--other", help="the other program, other.exe")
     parser.add_argument("--shots", required=True)
     parser.add_argument("--prefix", help="the Wine prefix, when not run inside tools/windows-tests")
     args = parser.parse_args()
 
     def run():
         with harness.Session(args.scenario, args.program, args.probe, args.shots, args.prefix) as session:
+            session.other_exe = args.other
             SCENARIOS[args.scenario](session)
 
     return harness.xsession.run_check(args.scenario, SCENARIO_LIMIT, run)

@@ -203,8 +203,21 @@ private:
     LONG references = 1;
 };
 
+// Whether an assistive technology reads the program: one has asked a
+// window of it for its object, or says it runs (the system's screen reader
+// flag). Until then nobody reads what COM would be loaded to say.
+bool asked = false;
+
+bool SomeoneReads()
+{
+    BOOL reader = FALSE;
+    return asked || (SystemParametersInfoW(SPI_GETSCREENREADER, 0, &reader, 0) && reader);
+}
+
 LRESULT CALLBACK NamingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
+    if (message == WM_GETOBJECT)
+        asked = true;
     if (message == WM_GETOBJECT && LONG(lParam) == LONG(OBJID_CLIENT)) {
         TWin32Window *window = TWin32Window::Of(hwnd);
         if (window && !window->AccessibleName().IsEmpty()) {
@@ -287,9 +300,14 @@ void NameForScreenReaders(HWND hwnd)
 
 void Announce(HWND hwnd, const String &text, const String &activity)
 {
-    MarkLive(hwnd);
+    // The event is the window system's own; the live setting and UI
+    // Automation's notification need COM, loaded only for a reader.
+    const bool read = SomeoneReads();
+    if (read)
+        MarkLive(hwnd);
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, hwnd, OBJID_CLIENT, CHILDID_SELF);
-    Notify(hwnd, text, activity);
+    if (read)
+        Notify(hwnd, text, activity);
 }
 
 } // namespace vcl::win32

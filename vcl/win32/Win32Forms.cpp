@@ -1,5 +1,6 @@
 #include "Win32Forms.h"
 
+#include "Win32Density.h"
 #include "Win32WidgetSet.h"
 
 #include "vcl/Cache.h"
@@ -171,7 +172,10 @@ TWin32Form::TWin32Form(TForm &form) : TWin32Handle(form), form(form)
 SIZE TWin32Form::OuterSize(int clientWidth, int clientHeight) const
 {
     RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, style, FALSE, exStyle);
+    // The frame the system draws: for the window's monitor once it is made
+    // (it follows the window to a monitor of another density before telling
+    // it), for the density it is laid out for before.
+    AdjustForDensity(r, style, exStyle, hwnd ? DensityOf(hwnd) : form.Scale().ScreenPixelsPerInch);
     return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -212,6 +216,7 @@ void TWin32Form::ShowWindow()
     Win32WidgetSet().ShowApplicationWindow();
     PlaceOnFirstShow();
     ::ShowWindow(hwnd, SW_SHOW);
+    Win32WidgetSet().OfferFocus(hwnd);
 }
 
 void TWin32Form::HideWindow()
@@ -222,6 +227,7 @@ void TWin32Form::HideWindow()
 void TWin32Form::Activate()
 {
     SetForegroundWindow(hwnd);
+    Win32WidgetSet().OfferFocus(hwnd);
 }
 
 void TWin32Form::Close()

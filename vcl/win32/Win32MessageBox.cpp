@@ -1,6 +1,7 @@
 #include "Win32MessageBox.h"
 
 #include "Win32Controls.h"
+#include "Win32Density.h"
 #include "Win32Handles.h"
 #include "Win32Text.h"
 #include "Win32WidgetSet.h"
@@ -166,8 +167,10 @@ public:
     {
         TWin32WidgetSet &ws = Win32WidgetSet();
         TMessageMetrics metrics;
-        metrics.PixelsPerInch = ws.ScreenPixelsPerInch();
         metrics.Screen = ws.ScreenRect();
+        // Built for the monitor it shows on, in the middle of the screen.
+        metrics.PixelsPerInch = DensityAt({metrics.Screen.Left + metrics.Screen.Width / 2,
+                                           metrics.Screen.Top + metrics.Screen.Height / 2});
         metrics.WorkArea = ws.WorkArea();
         metrics.CaptionWidth = CaptionWidth();
         metrics.ScrollBarWidth = GetSystemMetrics(SM_CXVSCROLL);
@@ -184,7 +187,7 @@ public:
         const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
         RECT outer{0, 0, layout.Client.Width, layout.Client.Height};
-        AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+        AdjustForDensity(outer, style, exStyle, metrics.PixelsPerInch);
         const int width = outer.right - outer.left, height = outer.bottom - outer.top;
         // The whole window in the middle of the screen, and on it.
         const TRect &screen = metrics.Screen;
@@ -338,6 +341,7 @@ void ShowWin32MessageBox(const TMessageBox &box)
     ShowWindow(dialog.Hwnd(), SW_SHOW);
     SetForegroundWindow(dialog.Hwnd());
     SetFocus(dialog.ok);
+    Win32WidgetSet().OfferFocus(dialog.Hwnd());
     Win32WidgetSet().RunLoop(dialog.done, [&](MSG &message) { return dialog.Filter(message); });
     // The windows come back before the dialog goes, so that the one it
     // was shown over is active again.

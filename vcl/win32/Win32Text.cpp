@@ -364,15 +364,134 @@ bool PlaceRun(HDC dc, Run &run)
     return ok;
 }
 
-// The runs of one line in the order they show, left to right.
-std::vector<Run> LayOut(HDC dc, HFONT font, const wchar_t *text, int length)
+// Marks that steer the bidirectional order and show nothing: LRM, RLM,
+// the embeddings and overrides, the isolates.
+bool IsBidiControl(wchar_t c)
+{
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+enum class IsolateSupport { Unknown, System, Embeddings };
+IsolateSupport isolates = IsolateSupport::Unknown;
+
+// Whether Uniscribe isolates (Unicode 6.3, Windows 8.1 on): a letter
+// after RLI is then raised above the paragraph's level.
+bool SystemIsolates()
+{
+    if (isolates == IsolateSupport::Unknown) {
+        const wchar_t probe[] = L"\x2067" L"a\x2069";
+        SCRIPT_CONTROL control{};
+        SCRIPT_STATE state{};
+        SCRIPT_ITEM items[8];
+        int count = 0;
+        bool raised = false;
+        if (SUCCEEDED(ScriptItemize(probe, 3, 7, &control, &state, items, &count)))
+            for (int i = 0; i < count; ++i)
+                if (items[i].iCharPos <= 1 && items[i + 1].iCharPos > 1)
+                    raised = items[i].a.s.uBidiLevel > 0;
+        isolates = raised ? IsolateSupport::System : IsolateSupport::Embeddings;
+    }
+    return isolates == IsolateSupport::System;
+}
+
+// The direction the text from `from` gives an isolate that opens there:
+// that of its first strong letter, nested isolates skipped; true for right
+// to left.
+bool FirstStrongIsRightToLeft(const std::wstring &text, std::size_t from)
+{
+    int depth = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c >= 0x2066 && c <= 0x2068) {
+            ++depth;
+            continue;
+        }
+        if (c == 0x2069) {
+            if (depth == 0)
+                return false;
+            --depth;
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        WORD type = 0;
+        if (!GetStringTypeW(CT_CTYPE2, &c, 1, &type))
+            continue;
+        if (type == C2_LEFTTORIGHT)
+            return false;
+        if (type == C2_RIGHTTOLEFT)
+            return true;
+    }
+    return false;
+}
+
+// Isolates as an older Uniscribe knows them: each an embedding (LRE or RLE,
+// as its first strong letter says), closed by PDF, with a left-to-right
+// mark either side so that the sentence around it keeps its own order.
+void IsolatesAsEmbeddings(std::wstring &text)
+{
+    std::wstring made;
+    made.reserve(text.size() + 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c >= 0x2066 && c <= 0x2068) {
+            const bool rtl = c == 0x2067 || (c == 0x2068 && FirstStrongIsRightToLeft(text, i + 1));
+            made += L'\x200E';
+            made += rtl ? L'\x202B' : L'\x202A';
+        } else if (c == 0x2069) {
+            made += L'\x202C';
+            made += L'\x200E';
+        } else {
+            made += c;
+        }
+    }
+    text = std::move(made);
+}
+
+// What a line shows: a tab as the one space it is measured as, other
+// control characters as nothing, and isolates as Uniscribe knows them.
+std::wstring Shown(const wchar_t *text, int length)
+{
+    std::wstring shown;
+    shown.reserve(std::size_t(length));
+    bool marks = false;
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\t')
+            shown += L' ';
+        else if (c >= 0x20 && c != 0x7F)
+            shown += c;
+        marks = marks || (c >= 0x2066 && c <= 0x2069);
+    }
+    if (marks && !SystemIsolates())
+        IsolatesAsEmbeddings(shown);
+    return shown;
+}
+
+// Whether items of the script hold only control characters; Uniscribe puts
+// the spaces beside such marks in them and would draw them with no width.
+bool ControlScript(WORD script)
+{
+    static const SCRIPT_PROPERTIES **properties = nullptr;
+    static int count = 0;
+    if (!properties && FAILED(ScriptGetProperties(&properties, &count)))
+        return false;
+    return script < count && properties[script]->fControl;
+}
+
+// The runs of one line in the order they show, left to right; their text
+// points into `shown`.
+std::vector<Run> LayOut(HDC dc, HFONT font, const wchar_t *source, int sourceLength, std::wstring &shown)
 {
     std::vector<Run> runs;
+    shown = Shown(source, sourceLength);
+    const wchar_t *text = shown.c_str();
+    const int length = int(shown.size());
     if (length <= 0)
         return runs;
     HGDIOBJ old = SelectObject(dc, font);
     FontFace &face = FaceOf(dc, font);
-    if (Plain(dc, face, text, length)) {
+    if (std::none_of(text, text + length, IsBidiControl) && Plain(dc, face, text, length)) {
         Run run;
         run.font = font;
         run.plain = true;
@@ -398,24 +517,39 @@ std::vector<Run> LayOut(HDC dc, HFONT font, const wchar_t *text, int length)
         levels[std::size_t(i)] = BYTE(items[std::size_t(i)].a.s.uBidiLevel);
     std::vector<int> visual(static_cast<std::size_t>(count));
     ScriptLayout(count, levels.data(), visual.data(), nullptr);
-    for (int shown = 0; shown < count; ++shown) {
-        const SCRIPT_ITEM &item = items[std::size_t(visual[std::size_t(shown)])];
-        const int start = item.iCharPos;
-        const int end = (&item + 1)->iCharPos;
-        const std::vector<HFONT> fonts = FontsFor(dc, font, text + start, end - start, item.a);
+    for (int shownItem = 0; shownItem < count; ++shownItem) {
+        const SCRIPT_ITEM &item = items[std::size_t(visual[std::size_t(shownItem)])];
+        SCRIPT_ANALYSIS analysis = item.a;
+        // What is left of a control item once its marks are dropped is
+        // spaces and the like, shaped as no script in particular.
+        if (ControlScript(analysis.eScript))
+            analysis.eScript = SCRIPT_UNDEFINED;
         std::vector<Run> pieces;
-        for (int i = start; i < end;) {
-            int j = i + 1;
-            while (j < end && fonts[std::size_t(j - start)] == fonts[std::size_t(i - start)])
-                ++j;
-            Run run;
-            run.font = fonts[std::size_t(i - start)];
-            run.analysis = item.a;
-            run.text = text + i;
-            run.length = j - i;
-            if (PlaceRun(dc, run))
-                pieces.push_back(std::move(run));
-            i = j;
+        // The marks themselves show nothing: each stretch between them is
+        // shaped on its own.
+        for (int from = item.iCharPos, end = (&item + 1)->iCharPos; from < end;) {
+            if (IsBidiControl(text[from])) {
+                ++from;
+                continue;
+            }
+            int to = from + 1;
+            while (to < end && !IsBidiControl(text[to]))
+                ++to;
+            const std::vector<HFONT> fonts = FontsFor(dc, font, text + from, to - from, analysis);
+            for (int i = from; i < to;) {
+                int j = i + 1;
+                while (j < to && fonts[std::size_t(j - from)] == fonts[std::size_t(i - from)])
+                    ++j;
+                Run run;
+                run.font = fonts[std::size_t(i - from)];
+                run.analysis = analysis;
+                run.text = text + i;
+                run.length = j - i;
+                if (PlaceRun(dc, run))
+                    pieces.push_back(std::move(run));
+                i = j;
+            }
+            from = to;
         }
         // A right-to-left item shows its last piece first.
         if (item.a.fRTL)
@@ -429,10 +563,16 @@ std::vector<Run> LayOut(HDC dc, HFONT font, const wchar_t *text, int length)
 
 } // namespace
 
+void UseEmbeddingsForIsolates(bool embeddings)
+{
+    isolates = embeddings ? IsolateSupport::Embeddings : IsolateSupport::Unknown;
+}
+
 int ShapedWidth(HDC dc, HFONT font, const wchar_t *text, int length)
 {
     int width = 0;
-    for (const Run &run : LayOut(dc, font, text, length))
+    std::wstring shown;
+    for (const Run &run : LayOut(dc, font, text, length, shown))
         width += run.width;
     return width;
 }
@@ -440,7 +580,8 @@ int ShapedWidth(HDC dc, HFONT font, const wchar_t *text, int length)
 void DrawShaped(HDC dc, HFONT font, int x, int y, const wchar_t *text, int length)
 {
     HGDIOBJ old = SelectObject(dc, font);
-    for (Run &run : LayOut(dc, font, text, length)) {
+    std::wstring shown;
+    for (Run &run : LayOut(dc, font, text, length, shown)) {
         SelectObject(dc, run.font);
         if (run.plain)
             ExtTextOutW(dc, x, y, 0, nullptr, run.text, UINT(run.length), nullptr);

@@ -20,6 +20,11 @@ int ShapedWidth(HDC dc, HFONT font, const wchar_t *text, int length);
 // right paragraph, in the colour and background mode set on `dc`.
 void DrawShaped(HDC dc, HFONT font, int x, int y, const wchar_t *text, int length);
 
+// Isolates drawn as the embeddings an Uniscribe without them (before
+// Windows 8.1) is given, whatever this one knows; false goes back to asking
+// Uniscribe. For tests of that path.
+void UseEmbeddingsForIsolates(bool embeddings);
+
 class TGdiTextMeasure : public TTextMeasure {
 public:
     // `dc` has `font` selected.

@@ -1,6 +1,7 @@
 #include "Win32WidgetSet.h"
 
 #include "Win32Controls.h"
+#include "Win32Density.h"
 #include "Win32Forms.h"
 #include "Win32Handles.h"
 #include "Win32MessageBox.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vcl::win32 {
@@ -161,13 +163,15 @@ HWND TWin32WidgetSet::ApplicationWindow()
         window.lpszClassName = ClassName(TWindowClass::Application);
         registered = RegisterClassExW(&window) != 0;
     }
-    // No area, in the middle of the screen: a caption and a system menu for
-    // the taskbar's sake, none of it drawn. An empty region keeps even the
-    // pixel some window systems give it from showing.
+    // One pixel in the middle of the screen: a caption and a system menu
+    // for the taskbar's sake, none of it drawn. An empty region keeps that
+    // pixel from showing; a window of no area at all could never be active,
+    // and a window manager that hands it the focus when the program's last
+    // window goes (Wine's) would then give the focus to another program.
     const String shown = title.IsEmpty() ? String(Program.DisplayName) : title;
     application = CreateWindowExW(WS_EX_APPWINDOW, ClassName(TWindowClass::Application), Wide(shown),
                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                  GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1, 1, nullptr,
                                   nullptr, Instance(), nullptr);
     if (application)
         SetWindowRgn(application, CreateRectRgn(0, 0, 0, 0), FALSE);
@@ -177,8 +181,25 @@ HWND TWin32WidgetSet::ApplicationWindow()
 void TWin32WidgetSet::ShowApplicationWindow()
 {
     HWND window = ApplicationWindow();
-    if (window && !IsWindowVisible(window))
+    if (window && !IsWindowVisible(window)) {
         ::ShowWindow(window, SW_SHOWNA);
+        // Mapped now, it is offered the focus anyway.
+        offered = true;
+    }
+}
+
+void TWin32WidgetSet::OfferFocus(HWND window)
+{
+    // Windows gives the foreground itself; only Wine has wine_get_version.
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    HWND app = application;
+    const bool offeredAlready = std::exchange(offered, false);
+    if (!wine || offeredAlready || !app || !IsWindowVisible(app) || GetActiveWindow() != window)
+        return;
+    // Mapped anew, the program's window is offered the focus as a new
+    // window is; it declines it for the active window (WM_MOUSEACTIVATE).
+    ::ShowWindow(app, SW_HIDE);
+    ::ShowWindow(app, SW_SHOWNA);
 }
 
 void TWin32WidgetSet::SetApplicationTitle(const String &value)
@@ -217,6 +238,13 @@ namespace {
 BOOL CALLBACK CollectOwned(HWND hwnd, LPARAM into)
 {
     if (IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER))
+        reinterpret_cast<std::vector<HWND> *>(into)->push_back(hwnd);
+    return TRUE;
+}
+
+BOOL CALLBACK CollectActivatable(HWND hwnd, LPARAM into)
+{
+    if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && !IsIconic(hwnd))
         reinterpret_cast<std::vector<HWND> *>(into)->push_back(hwnd);
     return TRUE;
 }
@@ -284,6 +312,21 @@ LRESULT TWin32WidgetSet::ApplicationMessage(HWND hwnd, UINT message, WPARAM wPar
             IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
             PostMessageW(hwnd, WM_APP, 0, 0);
         return 0;
+    case WM_MOUSEACTIVATE: {
+        // Asked whether it takes the activation, as Wine asks when the
+        // window manager offers it the focus: not while a window of the
+        // program shows that can take it instead. That one is made active,
+        // and Wine hands it the focus it was offered.
+        std::vector<HWND> shown;
+        EnumThreadWindows(GetCurrentThreadId(), CollectActivatable, reinterpret_cast<LPARAM>(&shown));
+        std::erase(shown, hwnd);
+        if (shown.empty())
+            break;
+        HWND to = std::find(shown.begin(), shown.end(), lastActive) != shown.end() ? lastActive : shown.front();
+        if (GetForegroundWindow() != to)
+            SetForegroundWindow(to);
+        return MA_NOACTIVATE;
+    }
     case WM_APP:
         if (GetActiveWindow() == hwnd && lastActive && IsWindowVisible(lastActive) && IsWindowEnabled(lastActive))
             SetActiveWindow(lastActive);
@@ -402,11 +445,8 @@ void TWin32WidgetSet::StopTimer(HWND window, UINT_PTR id)
 
 int TWin32WidgetSet::ScreenPixelsPerInch()
 {
-    HDC screen = GetDC(nullptr);
-    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return ppi > 0 ? ppi : 96;
+    // Windows open in the middle of the primary monitor: its density.
+    return DensityAt({GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2});
 }
 
 TRect TWin32WidgetSet::ScreenRect()

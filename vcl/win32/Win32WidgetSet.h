@@ -52,6 +52,10 @@ public:
     // it. It has no area; it shows once the first window does.
     HWND ApplicationWindow();
     void ShowApplicationWindow();
+    // After `window` was shown active: under Wine, whose window manager
+    // decides the X focus, has the manager offer the focus again, which
+    // Wine then gives to the window active in the program.
+    void OfferFocus(HWND window);
     // The window that had the keyboard last, where activating the program
     // from its taskbar button returns.
     void Activated(HWND window) { lastActive = window; }
@@ -93,6 +97,9 @@ private:
     HWND application = nullptr;
     String title;
     HWND lastActive = nullptr;
+    // The program's window was just mapped: the window manager offers it the
+    // focus without being asked again.
+    bool offered = false;
     // The windows minimising the program hid, shown again on restoring it.
     std::vector<HWND> minimized;
     std::multiset<HWND> held;
