@@ -170,6 +170,42 @@ TEST_F(FieldTest, AnInputMethodSelectsWithinTheTextItWasGiven)
     }
 }
 
+TEST_F(FieldTest, AnInputMethodReplacesWhatItNamesWhateverIsSelected)
+{
+    // Where a replacement starts counts from the cursor as the input method
+    // saw it, selection and all: the selection gives way only when the
+    // replacement covers it, or when there is no replacement.
+    std::string han, da;
+    for (int i = 0; i < 3000; ++i) {
+        han += "가";
+        da += "다";
+    }
+    const struct {
+        const char *name;
+        std::string state; // the field's text, cursor | and anchor ^
+        const char *commit;
+        int replaceFrom, replaceLength;
+        std::string after;
+    } cases[] = {
+        {"a replacement that is the selection", "Marie ^Eve|", "Ève", -3, 3, "Marie Ève|"},
+        {"a replacement that is a selection made backwards", "|Eve^ Marie", "Ève", 0, 3, "Ève| Marie"},
+        {"a replacement wider than the selection", "Marie ^Eve|", "-Ève", -4, 4, "Marie-Ève|"},
+        {"a replacement away from the selection", "^Marie| Eve", "É", 1, 1, "Marie É|ve"},
+        {"a deletion that is the selection", "Marie ^Eve|", "", -3, 3, "Marie |"},
+        {"no replacement: the commit replaces the selection", "Marie ^Eve|", "Ève", 0, 0, "Marie Ève|"},
+        {"the selection far into a long answer", han + " ^한국| 나라" + da, "寒國", -2, 2, han + " 寒國| 나라" + da},
+    };
+    EditWidget *field = Widget(4);
+    for (const auto &c : cases) {
+        fields::Load(field->Editor(), c.state.c_str());
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
+        QApplication::sendEvent(field, &commit);
+        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
+        EXPECT_EQ(Field(4)->Text().ToUtf8(), fields::Plain(c.after)) << c.name << ": the field's text is what shows";
+    }
+}
+
 TEST(FieldWidget, AnInputMethodFindsTheSelectionsAnchorWhereItIsDrawn)
 {
     TLineEditor editor;

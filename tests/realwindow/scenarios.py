@@ -651,11 +651,7 @@ AT = len(BEFORE) + len(WORD)
 # hanja. (name, selection or None, fault known in the field)
 CONVERSIONS = [
     ("the word before the cursor", None, None),
-    # FIXME the field deletes its selection before applying a deletion that
-    # is relative to the cursor (QtEditWidget.cpp, inputMethodEvent), so the
-    # two units before the word go too (Qt's QLineEdit does the same); the
-    # engine deletes the selected word, counted back from the cursor.
-    ("a selection", (len(BEFORE), AT), "the selection and the two units before it deleted"),
+    ("a selection", (len(BEFORE), AT), None),
 ]
 
 

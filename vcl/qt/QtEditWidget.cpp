@@ -988,25 +988,26 @@ void EditWidget::inputMethodEvent(QInputMethodEvent *event)
     // A selection it sets is within the text it was given around the
     // cursor, which starts here whatever the commit changes after it.
     const int given = Surrounding().From;
-    const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != preedit ||
-                              event->replacementLength() > 0;
-    if (gettingInput && editor.HasSelection())
-        editor.DeleteSelection();
+    // A replacement counts from the cursor as the input method saw it, with
+    // the selection still there, and names all that gives way: the
+    // selection goes by itself only where there is none.
+    const bool replacing = event->replacementLength() > 0;
     const int cursor = editor.Cursor();
     const int from = std::clamp(cursor + event->replacementStart(), 0, editor.Length());
     const int to = std::clamp(from + event->replacementLength(), from, editor.Length());
+    const bool gettingInput = !event->commitString().isEmpty() || event->preeditString() != preedit;
+    if (gettingInput && !replacing && editor.HasSelection())
+        editor.DeleteSelection();
     // The preedit goes first, so that the text's changes are laid out without it.
     preedit = event->preeditString();
     preeditCursor = int(preedit.size());
     hideCursor = false;
     preeditFormats.clear();
-    if (!event->commitString().isEmpty() || to > from) {
-        const std::u16string commit = FromQ(event->commitString());
-        if (to == from)
-            editor.Type(commit);
-        else
-            editor.Replace(from, to, commit);
-    }
+    const std::u16string commit = FromQ(event->commitString());
+    if (replacing)
+        editor.Replace(from, to, commit);
+    else if (!commit.empty())
+        editor.Type(commit);
     for (const QInputMethodEvent::Attribute &a : event->attributes()) {
         if (a.type == QInputMethodEvent::Selection) {
             editor.Select(given + a.start, given + a.start + a.length);
