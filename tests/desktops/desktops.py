@@ -1,0 +1,416 @@
+"""The program on the desktops most people run: KWin and GNOME Shell on Wayland.
+
+    /usr/bin/python3 desktops.py NAME --program build/verolune --shots build/screenshots
+
+NAME is COMPOSITOR-MODE: COMPOSITOR kwin or gnome, nested in an Xvfb of the
+test's own with private session and accessibility buses; MODE wayland (no X
+server: the program runs natively) or xwayland (the compositor's Xwayland
+beside it: the program picks X11 itself). The whole game is played through
+the accessibility interface and the compositor's pointer and keyboard, and
+the compositor is asked what it shows: captions, app ids, sizes, who is
+transient for whom, and the stacking.
+
+Run with Debian's /usr/bin/python3: pyatspi exists only for it.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "realwindow"))
+import harness  # noqa: E402  (puts tools/ on the path)
+import tables  # noqa: E402
+import xsession  # noqa: E402
+from harness import Failure, children, descendants, expect, has_state, named, press, text_of  # noqa: E402
+
+SOURCE = os.path.join(HERE, "..", "..")
+SCREEN = (1280, 1024)
+# Each run, start to end, stays under CTest's limit so that the session still
+# ends what it started.
+LIMIT = 100
+APP_ID = "org.example.Verolune"
+TEXTS = tables.texts()
+NOTICE = TEXTS["notice"]
+TEST_WINDOW = tables.CAPTIONS["Form1"]
+ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
+FORM_ROLES = ("frame", "filler")
+ANSWERS = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
+           8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+
+
+class Desktop(xsession.Session):
+    """Xvfb, the buses, and a compositor nested in the Xvfb; use with `with`.
+    windows() answers, bottom to top, what the compositor shows of the
+    program's windows: dicts with caption, app, frame (x, y, w, h), parent
+    (the caption of the window it is transient for), active."""
+
+    kind = None
+
+    def __init__(self, mode, shots):
+        super().__init__(f"{self.kind}-{mode}", screen=SCREEN, window_manager=False, accessibility=True)
+        self.mode = mode
+        self.shots = os.path.join(shots, f"{self.kind}-{mode}")
+        shutil.rmtree(self.shots, ignore_errors=True)
+        os.makedirs(self.shots)
+        self.shot_number = 0
+        self.app = None
+        self.pumping = False
+        self.wayland = "wayland-verolune"
+        self.xwayland = None
+        self.install_desktop_entry()
+
+    def install_desktop_entry(self):
+        """The desktop entry and icon where the package puts them, in the session's own data folder."""
+        data = self.env["XDG_DATA_HOME"]
+        for source, folder in ((os.path.join(SOURCE, "packaging", f"{APP_ID}.desktop"), "applications"),
+                               (os.path.join(SOURCE, "app", "icons", "verolune.png"), "icons/hicolor/32x32/apps")):
+            os.makedirs(os.path.join(data, folder), exist_ok=True)
+            shutil.copy(source, os.path.join(data, folder))
+
+    def start(self):
+        super().start()
+        # pyatspi finds the buses through these when it is first imported.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.env["DBUS_SESSION_BUS_ADDRESS"]
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        self.start_compositor()
+
+    def program_env(self):
+        # No QT_QPA_PLATFORM: the program chooses. With Xwayland it must
+        # choose X11, without any X server Wayland.
+        env = {k: v for k, v in self.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(WAYLAND_DISPLAY=self.wayland, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if self.xwayland:
+            env.update(self.xwayland)
+        return env
+
+    def start_program(self):
+        self.program_process = self.start_process("verolune", [self.program], env=self.program_env(),
+                                                  log=os.path.join(self.shots, "verolune.log"))
+        return self.program_process
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.program_process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"expected the program to end within {timeout} s; it is still running")
+
+    # ------------------------------------------------------------ reading
+
+    def program_windows(self):
+        return [w for w in self.windows() if w["app"] in (APP_ID, "Verolune", "verolune")]
+
+    def window(self, caption, timeout=20, besides=()):
+        """The window `caption` shown, other than those whose ids are in `besides`."""
+        return self.wait_for(f"the compositor to show a window '{caption}'",
+                             lambda: next((w for w in self.program_windows() if w["caption"] == caption and
+                                           w["id"] not in besides), None), timeout)
+
+    def gone(self, caption, timeout=20):
+        self.wait_for(f"the window '{caption}' to go", lambda: all(
+            w["caption"] != caption for w in self.program_windows()), timeout)
+
+    def above(self, upper, lower):
+        """Whether the window `upper` is stacked above `lower` (captions)."""
+        order = [w["caption"] for w in self.program_windows()]
+        return upper in order and lower in order and order.index(upper) > order.index(lower)
+
+    def stacking(self):
+        return [w["caption"] for w in self.program_windows()]
+
+    def check_icon(self):
+        """Under Xwayland the program is an X11 client that sends its icon;
+        natively the compositor takes it from the desktop entry its app id
+        names (checked apart, where the compositor tells)."""
+        if not self.xwayland:
+            return
+        env = dict(self.env, **self.xwayland)
+        found = xsession.call(["xdotool", "search", "--name", f"^{TEST_WINDOW}$"], env)
+        ids = found.stdout.split()
+        expect(ids, f"the test window an X11 client of Xwayland ({self.xwayland['DISPLAY']})", found.stderr.strip())
+        icon = xsession.call(["xprop", "-id", ids[0], "_NET_WM_ICON"], env)
+        expect("_NET_WM_ICON(CARDINAL) = 32, 32," in icon.stdout, "the program's 32x32 icon in _NET_WM_ICON",
+               icon.stdout[:80])
+
+    # ------------------------------------------------------------- input
+
+    def xdotool(self, *args):
+        return self.run(["xdotool", *map(str, args)])
+
+    def click(self, x, y):
+        """A click at (x, y) of the compositor's output (its nested window sits at 0,0 of the Xvfb)."""
+        # Not --sync: that waits for a move, and the pointer may stand there already.
+        self.xdotool("mousemove", x, y, "sleep", "0.1", "click", 1)
+
+    def key(self, key):
+        self.xdotool("key", key)
+
+    def screenshot(self, stage):
+        self.shot_number += 1
+        path = os.path.join(self.shots, f"{self.shot_number:02d}-{stage}.png")
+        self.run(["import", "-window", "root", path], timeout=30)
+        return path
+
+    # ------------------------------------------------------ accessibility
+
+    def pump(self):
+        if self.pumping:
+            from gi.repository import GLib
+
+            context = GLib.MainContext.default()
+            while context.pending():
+                context.iteration(False)
+
+    def accessible_app(self):
+        if self.app is None:
+            import pyatspi
+
+            self.pumping = True
+
+            def find():
+                return next((c for c in children(pyatspi.Registry.getDesktop(0)) if c.name == "Verolune"), None)
+
+            self.app = self.wait_for("the program to appear in the accessibility tree", find, xsession.STARTING)
+        return self.app
+
+    def window_accessible(self, roles, name, timeout=20):
+        app = self.accessible_app()
+        return self.wait_for(f"a showing window ({' or '.join(roles)}) named '{name}' in the accessibility tree",
+                             lambda: next((w for w in children(app) if w.getRoleName() in roles and w.name == name
+                                           and has_state(w, "showing")), None), timeout)
+
+
+class KWin(Desktop):
+    """kwin_wayland in the Xvfb (its X11 backend: xdotool drives its seat),
+    read through its scripting interface on the session bus."""
+
+    kind = "kwin"
+
+    def start_compositor(self):
+        # The installed binary carries a file capability that a container may
+        # refuse to honour: a plain copy runs anywhere.
+        binary = os.path.join(self.dir, "kwin_wayland")
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", binary)
+        args = [binary, "--x11-display", self.display, "--socket", self.wayland, "--no-lockscreen",
+                "--width", str(SCREEN[0]), "--height", str(SCREEN[1])]
+        if self.mode == "xwayland":
+            # The session's first client is told Xwayland's display.
+            said = os.path.join(self.dir, "xwayland.env")
+            helper = os.path.join(self.dir, "session.sh")
+            with open(helper, "w") as out:
+                out.write(f'#!/bin/sh\nenv > "{said}.part" && mv "{said}.part" "{said}"\nexec sleep 100000\n')
+            os.chmod(helper, 0o755)
+            args += ["--xwayland", "--exit-with-session", helper]
+        env = dict(self.env, QT_LOGGING_RULES="kwin_scripting=true", KDE_DEBUG="1")
+        self.start_process("kwin", args, env=env)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], self.wayland)
+        self.wait_for("KWin's Wayland socket", lambda: os.path.exists(socket), xsession.STARTING)
+        self.wait_for("KWin's scripting on the session bus", lambda: xsession.call(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Scripting",
+             "org.freedesktop.DBus.Introspectable.Introspect"], self.env).returncode == 0, xsession.STARTING)
+        if self.mode == "xwayland":
+            self.wait_for("KWin's Xwayland", lambda: os.path.exists(said), xsession.STARTING)
+            with open(said) as env_file:
+                told = dict(line.rstrip("\n").split("=", 1) for line in env_file if "=" in line)
+            self.xwayland = {k: told[k] for k in ("DISPLAY", "XAUTHORITY") if k in told}
+        self.queries = 0
+
+    def kwin(self, path, method, *args):
+        return self.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", path, method, *args])
+
+    def windows(self):
+        self.queries += 1
+        marker = f"verolune-windows-{self.queries}"
+        script = os.path.join(self.dir, f"{marker}.js")
+        with open(script, "w") as out:
+            out.write(KWIN_WINDOWS.replace("MARKER", marker))
+        reply = self.kwin("/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{script}",
+                          f"string:{marker}")
+        number = reply.split()[-1]
+        self.kwin(f"/{number}", "org.kde.kwin.Script.run")
+        try:
+            def said():
+                with open(os.path.join(self.dir, "kwin.log"), errors="replace") as log:
+                    for line in log:
+                        at = line.find(marker + " ")
+                        if at >= 0:
+                            return [json.loads(line[at + len(marker) + 1:])]
+                return None
+
+            found = self.wait_for("KWin's script to answer", said, 10)[0]
+        finally:
+            self.kwin(f"/{number}", "org.kde.kwin.Script.stop")
+            os.remove(script)
+        return sorted(found, key=lambda w: w["stacking"])
+
+
+# Bottom to top, KWin's own order; print() goes to KWin's log.
+KWIN_WINDOWS = r"""
+var found = [];
+var all = workspace.clientList();
+for (var i = 0; i < all.length; i++) {
+    var c = all[i];
+    var g = c.frameGeometry, b = c.bufferGeometry;
+    found.push({id: String(c.internalId), caption: c.caption, app: c.desktopFileName || String(c.resourceClass),
+                frame: [g.x, g.y, g.width, g.height], buffer: [b.width, b.height],
+                parent: c.transientFor ? c.transientFor.caption : null, modal: c.modal,
+                keepAbove: c.keepAbove, active: c.active, stacking: c.stackingOrder, layer: c.layer,
+                minimizable: c.minimizable, maximizable: c.maximizable, noBorder: c.noBorder,
+                maxSize: [c.maxSize.width, c.maxSize.height], skipTaskbar: c.skipTaskbar});
+}
+print("MARKER " + JSON.stringify(found));
+"""
+
+
+DESKTOPS = {"kwin": KWin}
+
+
+# ------------------------------------------------------------------ the game
+
+def client_size(s, caption, roles=FORM_ROLES):
+    """The window's client size as the program sees it (the accessibility interface)."""
+    import pyatspi
+
+    box = s.window_accessible(roles, caption).queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return (box.width, box.height)
+
+
+def point_outside(window, cover):
+    """A point of `window` (frame) away from `cover` (frame), well inside the client."""
+    x, y, width, height = window["frame"]
+    cx, cy, cw, ch = cover["frame"]
+    for px, py in ((x + 40, y + height - 30), (x + width - 40, y + height - 30), (x + 40, y + 60),
+                   (x + width - 40, y + 60)):
+        if not (cx <= px < cx + cw and cy <= py < cy + ch):
+            return px, py
+    return None
+
+
+def check_kept_above(s, shown, what, keyboard):
+    """The window `shown` is above the test window, transient for it, and
+    stays above it, with the keyboard where `keyboard`, after a click on the
+    test window."""
+    caption = shown["caption"]
+    expect(shown["parent"] == TEST_WINDOW, f"{what} transient for the test window", shown["parent"])
+    expect(s.above(caption, TEST_WINDOW), f"{what} above the test window (bottom to top)", s.stacking())
+    test_window = s.window(TEST_WINDOW)
+    point = point_outside(test_window, shown)
+    if point:
+        s.click(*point)
+        time.sleep(0.3)
+        expect(s.above(caption, TEST_WINDOW), f"{what} still above the test window after a click on it",
+               s.stacking())
+        if keyboard:
+            s.wait_for(f"{what} to have the keyboard again after the click on the blocked test window",
+                       lambda: any(w["id"] == shown["id"] and w["active"] for w in s.program_windows()), 5)
+    return point
+
+
+def game(s):
+    s.start_program()
+    notice = s.window(NOTICE.caption)
+    windows = s.program_windows()
+    expect([w["caption"] for w in windows] == [NOTICE.caption], "the start-up notice as the program's first window",
+           [w["caption"] for w in windows])
+    expect(notice["app"] == APP_ID, f"the app id {APP_ID}", notice["app"])
+    s.screenshot("notice")
+    alert = s.window_accessible(("alert",), NOTICE.caption)
+    expect(alert.description == NOTICE.fill(), "the notice's text", alert.description)
+    s.wait_for("the notice to have the keyboard", lambda: s.window(NOTICE.caption)["active"], 10)
+    s.key("Return")
+    s.gone(NOTICE.caption)
+
+    test_window = s.window(TEST_WINDOW)
+    expect(test_window["app"] == APP_ID, f"the test window's app id {APP_ID}", test_window["app"])
+    size = s.wait_for(f"a {CLIENT_SIZE} client", lambda: client_size(s, TEST_WINDOW) == CLIENT_SIZE and CLIENT_SIZE,
+                      5) if client_size(s, TEST_WINDOW) != CLIENT_SIZE else CLIENT_SIZE
+    expect(size == CLIENT_SIZE, f"the test window's client {CLIENT_SIZE}", client_size(s, TEST_WINDOW))
+    s.screenshot("test-window")
+    s.check_icon()
+
+    form = s.window_accessible(FORM_ROLES, TEST_WINDOW)
+    fields = {int(f.name[:-1]): f for f in descendants(form, "text") if f.name.endswith(".")}
+    expect(sorted(fields) == list(range(1, 12)), "fields named '1.' to '11.'", sorted(fields))
+    box = named(form, "text", "Consignes")
+    suite = named(form, "push button", "-V- Suite -V-")
+    instructions = tables.instructions()
+    expect(text_of(box) == instructions[0][1], "the first instruction", text_of(box))
+    for filled, text in instructions[1:] + [(tables.LAST_FIELDS, None)]:
+        for number in filled:
+            fields[number].queryEditableText().insertText(0, ANSWERS[number], len(ANSWERS[number]))
+            s.wait_for(f"field {number}. to hold '{ANSWERS[number]}'",
+                       lambda: text_of(fields[number]) == ANSWERS[number])
+        press(suite)
+        if text:
+            s.wait_for(f"the instruction '{text[:30]}…'", lambda: text_of(box) == text, 20)
+
+    keyboard = []
+    closed = set()
+    for index, (caption, _, text) in enumerate(tables.reveal(ANSWERS)):
+        what = f"box {index + 1} ('{caption}')"
+        app = s.accessible_app()
+        alert = s.wait_for(what, lambda: next((a for a in children(app) if a.getRoleName() == "alert" and
+                                               a.name == caption and a.description == text and
+                                               has_state(a, "showing")), None))
+        # Three boxes in turn have one caption.
+        shown = s.window(caption, besides=closed)
+        expect(shown["app"] == APP_ID, f"{what}'s app id", shown["app"])
+        if index == 0:
+            s.screenshot("first-box")
+        check_kept_above(s, shown, what, keyboard=s.kind != "gnome")
+        # Return goes to the box if it has the keyboard; else OK is pressed
+        # for it, and what a user would meet is told.
+        s.key("Return")
+        try:
+            s.wait_for(f"{what} to close on Return", lambda: not has_state(alert, "showing"), 3)
+            keyboard.append(True)
+        except Failure:
+            keyboard.append(False)
+            press(named(alert, "push button", "OK"))
+        s.wait_for(f"{what} to go", lambda: all(w["id"] != shown["id"] for w in s.program_windows()))
+        closed.add(shown["id"])
+    print(f"desktops: Return reached {sum(keyboard)} of the {len(keyboard)} boxes after a click on the test window")
+    if s.kind != "gnome":
+        expect(all(keyboard), "every box to take Return after a click on the test window", keyboard)
+
+    press(named(form, "push button", "Quitter"))
+    about = s.window(ABOUT_WINDOW)
+    s.screenshot("about")
+    check_kept_above(s, about, "the About window", keyboard=s.kind != "gnome")
+    about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
+    ciao = named(about_parts, "push button", "Ciao!")
+    s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
+    expect(s.above(ABOUT_WINDOW, TEST_WINDOW), "the About window above the test window when Ciao! shows",
+           s.stacking())
+    s.screenshot("ciao")
+    press(ciao)
+    code = s.wait_exit(20)
+    expect(code == 0, "exit code 0 after Ciao!", code)
+    return about
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("name", help="COMPOSITOR-MODE, e.g. kwin-wayland")
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--shots", required=True)
+    args = parser.parse_args()
+    kind, _, mode = args.name.partition("-")
+    if kind not in DESKTOPS or mode not in ("wayland", "xwayland"):
+        parser.error(f"unknown desktop {args.name}")
+
+    def check():
+        with DESKTOPS[kind](mode, args.shots) as s:
+            s.program = os.path.abspath(args.program)
+            game(s)
+
+    return xsession.run_check(f"desktops {args.name}", LIMIT, check)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
