@@ -16,6 +16,7 @@ Run with Debian's /usr/bin/python3: pyatspi exists only for it.
 import argparse
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -52,9 +53,10 @@ class Desktop(xsession.Session):
 
     kind = None
 
-    def __init__(self, mode, shots):
+    def __init__(self, mode, program, shots):
         super().__init__(f"{self.kind}-{mode}", screen=SCREEN, window_manager=False, accessibility=True)
         self.mode = mode
+        self.program = program
         self.shots = os.path.join(shots, f"{self.kind}-{mode}")
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
@@ -275,7 +277,97 @@ print("MARKER " + JSON.stringify(found));
 """
 
 
-DESKTOPS = {"kwin": KWin}
+class Gnome(Desktop):
+    """GNOME Shell nested in the Xvfb (xdotool drives its seat), on private
+    session and system buses, read through a small extension of the test's
+    own (windows@verolune.example.org, beside this file)."""
+
+    kind = "gnome"
+    EXTENSION = "windows@verolune.example.org"
+
+    def start_bus(self):
+        # Only the accessibility bus and dconf may be started on demand:
+        # otherwise the shell starts Evolution's services, online accounts
+        # and the portals.
+        services = os.path.join(self.dir, "services")
+        os.makedirs(services)
+        for name in ("org.a11y.Bus.service", "ca.desrt.dconf.service"):
+            shutil.copy(os.path.join("/usr/share/dbus-1/services", name), services)
+        for bus, folder in (("session", services), ("system", None)):
+            config = os.path.join(self.dir, f"{bus}-bus.conf")
+            with open(config, "w") as out:
+                out.write(BUS_CONFIG.format(services=f"<servicedir>{folder}</servicedir>" if folder else ""))
+            daemon = self.start_process(f"dbus-{bus}", ["dbus-daemon", f"--config-file={config}", "--nofork",
+                                                        "--print-address=1"], stdout=subprocess.PIPE, text=True)
+            ready, _, _ = select.select([daemon.stdout], [], [], xsession.STARTING)
+            address = daemon.stdout.readline().strip() if ready else ""
+            if not address:
+                raise Failure(f"expected the private {bus} bus to print its address; it printed nothing")
+            self.env["DBUS_SESSION_BUS_ADDRESS" if bus == "session" else "DBUS_SYSTEM_BUS_ADDRESS"] = address
+
+    def start_compositor(self):
+        extensions = os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions")
+        os.makedirs(extensions)
+        shutil.copytree(os.path.join(HERE, self.EXTENSION), os.path.join(extensions, self.EXTENSION))
+        # The settings, as a dconf database the shell reads at start: the
+        # extension on, no welcome dialog.
+        keys = os.path.join(self.dir, "dconf-keys")
+        os.makedirs(keys)
+        with open(os.path.join(keys, "settings"), "w") as out:
+            out.write(f"[org/gnome/shell]\nenabled-extensions=['{self.EXTENSION}']\n"
+                      "disable-user-extensions=false\nwelcome-dialog-last-shown-version='999'\n")
+        database = os.path.join(self.env["XDG_CONFIG_HOME"], "dconf")
+        os.makedirs(database, exist_ok=True)
+        self.run(["dconf", "compile", os.path.join(database, "user"), keys])
+        args = ["gnome-shell", "--nested", "--wayland", "--wayland-display", self.wayland]
+        if self.mode == "wayland":
+            args.append("--no-x11")
+        # The desktop entry counts only where its Exec is found, as installed.
+        env = dict(self.env, MUTTER_DEBUG_DUMMY_MODE_SPECS=f"{SCREEN[0]}x{SCREEN[1]}",
+                   PATH=os.path.dirname(self.program) + os.pathsep + self.env["PATH"])
+        self.start_process("gnome-shell", args, env=env)
+        self.wait_for("GNOME Shell and its extension on the session bus", self.answers, xsession.STARTING)
+        # Out of the overview once started (the extension sees to it).
+        time.sleep(1)
+
+    def answers(self):
+        return xsession.call(GNOME_WINDOWS, self.env).returncode == 0
+
+    def windows(self):
+        done = xsession.call(GNOME_WINDOWS, self.env)
+        if done.returncode != 0:
+            raise Failure(f"GNOME Shell's window list failed: {done.stderr.strip()}")
+        # gdbus prints ('...',) with the string quoted as GVariant text.
+        import ast
+
+        text = done.stdout.strip()
+        return json.loads(ast.literal_eval(text[1:-2].strip()) if text.startswith("(") else text)
+
+    def check_icon(self):
+        super().check_icon()
+        window = self.window(TEST_WINDOW)
+        expect(window["icon"], "GNOME Shell to show the program's icon (from the desktop entry)", window)
+
+
+GNOME_WINDOWS = ["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
+                 "/org/example/Verolune/Windows", "--method", "org.example.Verolune.Windows.List"]
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  {services}
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+DESKTOPS = {"kwin": KWin, "gnome": Gnome}
 
 
 # ------------------------------------------------------------------ the game
@@ -388,7 +480,9 @@ def game(s):
         # user would meet is told.
         s.key("Return")
         try:
-            s.wait_for(f"{what} to close on Return", lambda: not has_state(alert, "showing"), 3)
+            # Once Return has been lost, a shorter wait: it is told, not required.
+            s.wait_for(f"{what} to close on Return", lambda: not has_state(alert, "showing"),
+                       3 if all(keyboard) else 1)
             keyboard.append(True)
         except Failure:
             keyboard.append(False)
@@ -426,8 +520,7 @@ def main():
         parser.error(f"unknown desktop {args.name}")
 
     def check():
-        with DESKTOPS[kind](mode, args.shots) as s:
-            s.program = os.path.abspath(args.program)
+        with DESKTOPS[kind](mode, os.path.abspath(args.program), args.shots) as s:
             game(s)
 
     return xsession.run_check(f"desktops {args.name}", LIMIT, check)
