@@ -14,8 +14,10 @@ Run with Debian's /usr/bin/python3: pyatspi exists only for it.
 """
 
 import argparse
+import glob
 import json
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -65,6 +67,12 @@ class Desktop(xsession.Session):
         self.pumping = False
         self.wayland = "wayland-verolune"
         self.xwayland = None
+        # Whether the keyboard comes back to a box, or the About window,
+        # after a click on the window they block. Mutter 43 leaves it with
+        # the blocked window of a native client: it refuses the toolkit's
+        # activation request, and the toolkit cannot mark the box modal
+        # there.
+        self.keys_follow = not (self.kind == "gnome" and mode == "wayland")
         self.install_desktop_entry()
 
     def install_desktop_entry(self):
@@ -327,6 +335,18 @@ class Gnome(Desktop):
                    PATH=os.path.dirname(self.program) + os.pathsep + self.env["PATH"])
         self.start_process("gnome-shell", args, env=env)
         self.wait_for("GNOME Shell and its extension on the session bus", self.answers, xsession.STARTING)
+        if self.mode == "xwayland":
+            # Mutter picks Xwayland's display itself and says which; its
+            # cookie is in the runtime folder.
+            def display():
+                with open(os.path.join(self.dir, "gnome-shell.log"), errors="replace") as log:
+                    found = re.search(r"Using public X11 display (:\d+)", log.read())
+                return found and found.group(1)
+
+            number = self.wait_for("GNOME Shell to say which display Xwayland has", display, xsession.STARTING)
+            cookies = glob.glob(os.path.join(self.env["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
+            expect(len(cookies) == 1, "one Xwayland cookie from mutter", cookies)
+            self.xwayland = {"DISPLAY": number, "XAUTHORITY": cookies[0]}
         # Out of the overview once started (the extension sees to it).
         time.sleep(1)
 
@@ -490,13 +510,13 @@ def game(s):
         s.wait_for(f"{what} to go", lambda: all(w["id"] != shown["id"] for w in s.program_windows()))
         closed.add(shown["id"])
     print(f"desktops: Return reached {sum(keyboard)} of the {len(keyboard)} boxes after a click on the test window")
-    if s.kind != "gnome":
+    if s.keys_follow:
         expect(all(keyboard), "every box to take Return after a click on the test window", keyboard)
 
     press(named(form, "push button", "Quitter"))
     about = s.window(ABOUT_WINDOW)
     s.screenshot("about")
-    check_kept_above(s, about, "the About window", keyboard=s.kind != "gnome")
+    check_kept_above(s, about, "the About window", keyboard=s.keys_follow)
     about_parts = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
     ciao = named(about_parts, "push button", "Ciao!")
     s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
