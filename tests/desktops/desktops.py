@@ -526,7 +526,21 @@ def game(s):
     press(ciao)
     code = s.wait_exit(20)
     expect(code == 0, "exit code 0 after Ciao!", code)
-    return about
+    if s.xwayland:
+        asked_for_wayland(s)
+
+
+def asked_for_wayland(s):
+    """With Xwayland there, QT_QPA_PLATFORM=wayland still has the program run natively."""
+    env = dict(s.program_env(), QT_QPA_PLATFORM="wayland")
+    program = s.start_process("verolune-asked", [s.program], env=env)
+    notice = s.wait_for("the start-up notice, asked for on Wayland", lambda: next(
+        (w for w in s.windows() if w["caption"] == NOTICE.caption), None))
+    on_x = xsession.call(["xdotool", "search", "--name", f"^{NOTICE.caption}$"], dict(s.env, **s.xwayland))
+    expect(notice["class"] == APP_ID and not on_x.stdout.split(),
+           "a native Wayland window (the app id as its class, no X11 window)",
+           (notice["class"], on_x.stdout.split()))
+    s.end(program)
 
 
 def main():
