@@ -527,20 +527,22 @@ def game(s):
     code = s.wait_exit(20)
     expect(code == 0, "exit code 0 after Ciao!", code)
     if s.xwayland:
-        asked_for_wayland(s)
+        for what, change in (("asked for", {"QT_QPA_PLATFORM": "wayland"}),
+                             ("with an X server that cannot be reached", {"DISPLAY": ":239"})):
+            natively(s, what, change)
 
 
-def asked_for_wayland(s):
-    """With Xwayland there, QT_QPA_PLATFORM=wayland still has the program run natively."""
-    env = dict(s.program_env(), QT_QPA_PLATFORM="wayland")
-    program = s.start_process("verolune-asked", [s.program], env=env)
-    notice = s.wait_for("the start-up notice, asked for on Wayland", lambda: next(
+def natively(s, what, change):
+    """The program, started with the environment `change`d, runs natively on Wayland."""
+    program = s.start_process("verolune-native", [s.program], env=dict(s.program_env(), **change))
+    notice = s.wait_for(f"the start-up notice on Wayland, {what}", lambda: next(
         (w for w in s.windows() if w["caption"] == NOTICE.caption), None))
     on_x = xsession.call(["xdotool", "search", "--name", f"^{NOTICE.caption}$"], dict(s.env, **s.xwayland))
     expect(notice["class"] == APP_ID and not on_x.stdout.split(),
-           "a native Wayland window (the app id as its class, no X11 window)",
+           f"the notice a native Wayland window, {what} (the app id as its class, no X11 window)",
            (notice["class"], on_x.stdout.split()))
     s.end(program)
+    s.wait_for("the notice to go", lambda: all(w["caption"] != NOTICE.caption for w in s.windows()))
 
 
 def main():
