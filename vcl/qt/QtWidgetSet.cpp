@@ -233,7 +233,7 @@ void TQtWidgetSet::Initialize()
         // X11 client, as it was under Qt 5: Wayland lets no window place
         // itself or stay above others. Wayland still serves when the X
         // server cannot be reached; the user's own choice wins.
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
             !qEnvironmentVariableIsEmpty("DISPLAY")) {
             argv[1] = platformOption;
             argv[2] = platforms;
