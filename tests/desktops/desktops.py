@@ -67,12 +67,9 @@ class Desktop(xsession.Session):
         self.pumping = False
         self.wayland = "wayland-verolune"
         self.xwayland = None
-        # Whether the keyboard comes back to a box, or the About window,
-        # after a click on the window they block. Mutter 43 leaves it with
-        # the blocked window of a native client: it refuses the toolkit's
-        # activation request, and the toolkit cannot mark the box modal
-        # there.
-        self.keys_follow = not (self.kind == "gnome" and mode == "wayland")
+        # Whether the keyboard must come back to a box, or the About window,
+        # after a click on the window they block.
+        self.keys_follow = True
         self.install_desktop_entry()
 
     def install_desktop_entry(self):
@@ -159,9 +156,12 @@ class Desktop(xsession.Session):
         return self.run(["xdotool", *map(str, args)])
 
     def click(self, x, y):
-        """A click at (x, y) of the compositor's output (its nested window sits at 0,0 of the Xvfb)."""
+        """A click at (x, y) of the compositor's output (its nested window
+        sits at 0,0 of the Xvfb), the button held as long as a person holds
+        it: mutter grants an activation only on the serial of a press, and
+        the toolkit asks with its latest input's."""
         # Not --sync: that waits for a move, and the pointer may stand there already.
-        self.xdotool("mousemove", x, y, "sleep", "0.1", "click", 1)
+        self.xdotool("mousemove", x, y, "sleep", "0.1", "mousedown", 1, "sleep", "0.15", "mouseup", 1)
 
     def key(self, key):
         self.xdotool("key", key)

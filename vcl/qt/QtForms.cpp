@@ -79,6 +79,18 @@ protected:
             handle->form.ClientResized({width(), height()});
     }
 
+    // The window system's window, before the toolkit takes the click: a
+    // click that activated this window while it takes no input hands the
+    // activation on once more as the button is let go. An X11 window
+    // manager weighs a request by the time of the input it follows, and the
+    // window was activated before its click came in.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && watched == windowHandle() && (!isEnabled() || Blocked()))
+            HandActivationOn();
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     // Under a message box: it takes no input either.
     bool Blocked() const
@@ -282,6 +294,9 @@ void TQtForm::ShowWindow()
         BelongTo(widget, OwningWindow(widget));
     widget->show();
     LimitClientUnderOwnFrame(widget, ClientMax());
+    // Installed again, a filter is still called once.
+    if (QWindow *window = widget->windowHandle())
+        window->installEventFilter(widget);
 }
 
 void TQtForm::HideWindow()
