@@ -80,13 +80,15 @@ protected:
     }
 
     // The window system's window, before the toolkit takes the click: a
-    // click that activated this window while it takes no input hands the
-    // activation on once more as the button is let go. An X11 window
-    // manager weighs a request by the time of the input it follows, and the
-    // window was activated before its click came in.
+    // click on this window while it takes no input hands the activation on
+    // once more as the button goes down and as it is let go. Window systems
+    // weigh a request by the input it follows (an X11 window manager by its
+    // time, mutter on Wayland only a press), and the window was activated
+    // before its click came in.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease && watched == windowHandle() && (!isEnabled() || Blocked()))
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+            watched == windowHandle() && (!isEnabled() || Blocked()))
             HandActivationOn();
         return QWidget::eventFilter(watched, event);
     }
