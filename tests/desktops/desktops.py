@@ -8,7 +8,9 @@ server: the program runs natively) or xwayland (the compositor's Xwayland
 beside it: the program picks X11 itself). The whole game is played through
 the accessibility interface and the compositor's pointer and keyboard, and
 the compositor is asked what it shows: captions, app ids, sizes, who is
-transient for whom, and the stacking.
+transient for whom, and the stacking. Beside Xwayland, the program must
+still run natively when QT_QPA_PLATFORM asks for Wayland, and when its X
+server cannot be reached.
 
 Run with Debian's /usr/bin/python3: pyatspi exists only for it.
 """
@@ -26,7 +28,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "realwindow"))
-import harness  # noqa: E402  (puts tools/ on the path)
+import harness  # noqa: E402,F401  (puts tools/ on the path)
 import tables  # noqa: E402
 import xsession  # noqa: E402
 from harness import Failure, children, descendants, expect, has_state, named, press, text_of  # noqa: E402
