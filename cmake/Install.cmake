@@ -82,6 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program draws with these fonts, and speaks French in the toolkit's
 # own menus; merged with the dpkg-shlibdeps result.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, fonts-blankenburg, qt6-translations-l10n")
+# Native Wayland sessions (asked for, or with no X server beside them).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Verolune is a light-hearted little game: answer eleven questions and

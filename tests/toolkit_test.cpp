@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,50 @@ TEST(Toolkit, TheNoticeShowsTheProgramsIcon)
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_TRUE(icon) << "shown before any window is made, the notice still has the program's icon";
     Application->Shutdown();
+}
+
+// A window stays above another on Wayland only as its transient: each box
+// and the About window belong to the test window. The notice, shown before
+// any window, belongs to none.
+TEST(Toolkit, TheNoticeBelongsToNoWindow)
+{
+    DialogAnswerer answerer;
+    std::vector<QWindow *> parents;
+    answerer.onShown = [&](SeenDialog &) {
+        QWindow *window = driver::ActiveDialog()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        parents.push_back(window->transientParent());
+    };
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    EXPECT_EQ(parents, std::vector<QWindow *>{nullptr});
+    Application->Shutdown();
+}
+
+using ToolkitWindows = ProgramTest;
+
+TEST_F(ToolkitWindows, EveryBoxAndTheAboutWindowBelongToTheTestWindow)
+{
+    QWindow *testWindow = WidgetOf(Form1)->windowHandle();
+    ASSERT_NE(testWindow, nullptr);
+    FillFields({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    std::vector<QWindow *> parents;
+    {
+        DialogAnswerer answerer;
+        answerer.onShown = [&](SeenDialog &) {
+            QWindow *window = driver::ActiveDialog()->windowHandle();
+            ASSERT_NE(window, nullptr);
+            parents.push_back(window->transientParent());
+        };
+        ClickSuite();
+    }
+    EXPECT_EQ(parents, std::vector<QWindow *>(14, testWindow));
+
+    driver::Click(Form1->Button2);
+    ASSERT_TRUE(driver::Shows(Form2));
+    QWindow *about = WidgetOf(Form2)->windowHandle();
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->transientParent(), testWindow);
 }
 
 TEST(Toolkit, FontsAnsweredAheadAreAnsweredAsTheToolkitAnswers)

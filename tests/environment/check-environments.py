@@ -79,11 +79,24 @@ class Checks:
 
     def no_display(self):
         self.ends_with("no display", self.env, "none.log",
-                       "verolune: no window can be opened: no display could be reached (DISPLAY=not set)")
+                       "verolune: no window can be opened: no display could be reached "
+                       "(WAYLAND_DISPLAY=not set, DISPLAY=not set)")
 
     def absent_display(self):
-        self.ends_with("absent display", dict(self.env, DISPLAY=":239"), "absent.log",
-                       "no display could be reached (DISPLAY=:239)")
+        # A runtime folder of its own, so that no compositor of the caller's answers.
+        runtime = os.path.join(self.scratch, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = dict(self.env, XDG_RUNTIME_DIR=runtime)
+        for name, given, said in (
+                ("absent X display", {"DISPLAY": ":239"}, "(WAYLAND_DISPLAY=not set, DISPLAY=:239)"),
+                # Both named, neither there: the X server, then Wayland is tried.
+                ("absent displays", {"DISPLAY": ":239", "WAYLAND_DISPLAY": "wayland-239"},
+                 "(WAYLAND_DISPLAY=wayland-239, DISPLAY=:239)"),
+                ("absent Wayland display, asked for",
+                 {"WAYLAND_DISPLAY": "wayland-239", "QT_QPA_PLATFORM": "wayland"},
+                 "(WAYLAND_DISPLAY=wayland-239, DISPLAY=not set)")):
+            self.ends_with(name, dict(env, **given), name.replace(" ", "-").replace(",", "") + ".log",
+                           "no display could be reached " + said)
 
     def missing_font(self):
         """Only DejaVu is visible to fontconfig."""

@@ -62,6 +62,8 @@ for dep in libqt6widgets6 fonts-liberation fonts-dejavu-core fonts-blankenburg; 
     echo "$depends" | tr ',' '\n' | grep -q "^ *$dep\( \|\$\)" ||
         bad "Depends lacks $dep: $depends"
 done
+recommends=$(field Recommends)
+echo "$recommends" | tr ',' '\n' | grep -q '^ *qt6-wayland\( \|$\)' || bad "Recommends lacks qt6-wayland: $recommends"
 
 contents=$(dpkg-deb --contents "$DEB") || fail "dpkg-deb cannot list $DEB"
 echo "$contents"

@@ -2,6 +2,7 @@
 
 #include "QtWindowFrame.h"
 
+#include "vcl/Application.h"
 #include "vcl/Image.h"
 #include "vcl/Program.h"
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 namespace vcl::qt {
 
@@ -38,7 +40,7 @@ protected:
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::WindowActivate) {
-            if (isEnabled())
+            if (isEnabled() && !Blocked())
                 lastActive = this;
             else
                 HandActivationOn();
@@ -77,22 +79,91 @@ protected:
             handle->form.ClientResized({width(), height()});
     }
 
+    // The window system's window, before the toolkit takes the click: a
+    // click on this window while it takes no input hands the activation on
+    // once more as the button goes down and as it is let go. Window systems
+    // weigh a request by the input it follows (an X11 window manager by its
+    // time, mutter on Wayland only a press), and the window was activated
+    // before its click came in.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+            watched == windowHandle() && (!isEnabled() || Blocked()))
+            HandActivationOn();
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
+    // Under a message box: it takes no input either.
+    bool Blocked() const
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        return modal && modal != this && modal->isVisible();
+    }
     void HandActivationOn();
 };
 
 void FormWidget::HandActivationOn()
 {
-    // A disabled window takes no input, so it keeps neither activation nor
-    // the keyboard: they go back to the window that had them, as on the
-    // original platform, where such a window cannot be activated at all.
-    QWidget *next = lastActive && lastActive->isVisible() && lastActive->isEnabled() ? lastActive.data() : nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (!next && window != this && window->isVisible() && window->isEnabled() &&
-            !(window->windowFlags() & Qt::Popup) && window->windowType() != Qt::ToolTip)
-            next = window;
-    if (next)
-        next->activateWindow();
+    // A disabled or blocked window takes no input, so it keeps neither
+    // activation nor the keyboard: they go to the box that blocks it, else
+    // back to the window that had them, as on the original platform, where
+    // such a window cannot be activated at all. Queued: on Wayland the
+    // toolkit asks, while it activates this window, for this window's
+    // activation again, and of two requests the later one wins.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isActiveWindow())
+                return;
+            QWidget *next = QApplication::activeModalWidget();
+            if (!next || next == this || !next->isVisible())
+                next = lastActive && lastActive->isVisible() && lastActive->isEnabled() ? lastActive.data() : nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (!next && window != this && window->isVisible() && window->isEnabled() &&
+                    !(window->windowFlags() & Qt::Popup) && window->windowType() != Qt::ToolTip)
+                    next = window;
+            if (next)
+                next->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+QWidget *OwningWindow(const QWidget *shown)
+{
+    const auto fits = [shown](QWidget *window) { return window && window != shown && window->isVisible(); };
+    if (QWidget *modal = QApplication::activeModalWidget(); fits(modal))
+        return modal;
+    if (fits(lastActive))
+        return lastActive;
+    TForm *main = Application ? Application->MainForm() : nullptr;
+    QWidget *mainWindow = main && main->HandleAllocated() ? dynamic_cast<TQtWidget &>(*main->Handle()).Widget() : nullptr;
+    return fits(mainWindow) ? mainWindow : nullptr;
+}
+
+void BelongTo(QWidget *shown, QWidget *owner)
+{
+    // The toolkit's window is made here, as the toolkit would make it on
+    // show, so that its parent is known before the window system hears of it.
+    shown->winId();
+    if (QWindow *window = shown->windowHandle())
+        window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+}
+
+void LimitClientUnderOwnFrame(QWidget *window, QSize clientMax)
+{
+    // Under its own frame on Wayland (GNOME draws none) the toolkit sends the
+    // client's limits as the window's, and the compositor applies them to
+    // the whole frame: the client would lose the frame's size. Right after
+    // show, so that the limits go out with the window's first picture.
+    if (QGuiApplication::platformName() != QLatin1String("wayland") || !window->windowHandle())
+        return;
+    const QMargins frame = window->windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    const auto grown = [](int limit, int by) { return limit >= QWIDGETSIZE_MAX - by ? QWIDGETSIZE_MAX : limit + by; };
+    window->setMaximumSize(grown(clientMax.width(), frame.left() + frame.right()),
+                           grown(clientMax.height(), frame.top() + frame.bottom()));
 }
 
 namespace {
@@ -183,11 +254,17 @@ void TQtForm::ApplyWindowFlags()
     widget->setWindowFlags(flags);
 }
 
+QSize TQtForm::ClientMax() const
+{
+    const TSize max = form.Scale().ToScreen(form.MaxClientSize());
+    return {max.Width ? max.Width : QWIDGETSIZE_MAX, max.Height ? max.Height : QWIDGETSIZE_MAX};
+}
+
 void TQtForm::ApplyConstraints()
 {
     // The client's limits; the window manager's frame goes round them.
-    const TSize max = form.Scale().ToScreen(form.MaxClientSize()), min = form.Scale().ToScreen(form.MinClientSize());
-    widget->setMaximumSize(max.Width ? max.Width : QWIDGETSIZE_MAX, max.Height ? max.Height : QWIDGETSIZE_MAX);
+    const TSize min = form.Scale().ToScreen(form.MinClientSize());
+    widget->setMaximumSize(ClientMax());
     widget->setMinimumSize(min.Width, min.Height);
 }
 
@@ -214,7 +291,15 @@ void TQtForm::PlaceOnFirstShow()
 void TQtForm::ShowWindow()
 {
     PlaceOnFirstShow();
+    // A secondary window belongs to the main window, as on the original
+    // platform, and stays above it.
+    if (Application && Application->MainForm() != &form)
+        BelongTo(widget, OwningWindow(widget));
     widget->show();
+    LimitClientUnderOwnFrame(widget, ClientMax());
+    // Installed again, a filter is still called once.
+    if (QWindow *window = widget->windowHandle())
+        window->installEventFilter(widget);
 }
 
 void TQtForm::HideWindow()

@@ -287,6 +287,10 @@ void ShowQtMessageBox(const TMessageBox &box)
     struct Leave {
         ~Leave() { showing.pop_back(); }
     } leave;
+    // The box belongs to the window it speaks for, and stays above it.
+    BelongTo(&dialog, OwningWindow(&dialog));
+    dialog.show();
+    LimitClientUnderOwnFrame(&dialog, dialog.size());
     dialog.exec();
 }
 

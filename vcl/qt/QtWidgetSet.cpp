@@ -46,8 +46,10 @@ void ReportToolkitMessage(QtMsgType type, const QMessageLogContext &context, con
         return;
     }
     if (startingToolkit) {
-        const QByteArray display = qgetenv("DISPLAY");
-        std::fprintf(stderr, "%s: no window can be opened: no display could be reached (DISPLAY=%s).\n", Program.Name,
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY"), display = qgetenv("DISPLAY");
+        std::fprintf(stderr,
+                     "%s: no window can be opened: no display could be reached (WAYLAND_DISPLAY=%s, DISPLAY=%s).\n",
+                     Program.Name, wayland.isEmpty() ? "not set" : wayland.constData(),
                      display.isEmpty() ? "not set" : display.constData());
     }
     std::fprintf(stderr, "%s: %s\n", Program.Name, qUtf8Printable(message));
@@ -187,10 +189,23 @@ void TQtWidgetSet::Initialize()
         // Once: installed again, it would pass messages on to itself.
         static const bool handling = (toolkitHandler = qInstallMessageHandler(ReportToolkitMessage), true);
         Q_UNUSED(handling);
-        static int argc = 1;
         static char name[64];
         std::snprintf(name, sizeof name, "%s", Program.Name);
-        static char *argv[] = {name, nullptr};
+        static char platformOption[] = "-platform", platforms[] = "xcb;wayland";
+        static char *argv[] = {name, nullptr, nullptr, nullptr};
+        static int argc;
+        argc = 1;
+        // On a Wayland session with an X server beside it, the program is an
+        // X11 client, as it was under Qt 5: Wayland lets no window place
+        // itself or stay above others. Wayland still serves when the X
+        // server cannot be reached; the user's own choice wins.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            !qEnvironmentVariableIsEmpty("DISPLAY")) {
+            argv[1] = platformOption;
+            argv[2] = platforms;
+            argc = 3;
+        }
+        argv[argc] = nullptr;
         startingToolkit = true;
         ownApp = std::make_unique<QApplication>(argc, argv);
         startingToolkit = false;
