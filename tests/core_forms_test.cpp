@@ -264,6 +264,100 @@ TEST_F(Core, AControlMovedOnAShownWindowGetsItsWindowBack)
 
 namespace {
 
+// A window whose label names its field.
+class TNamedForm : public TForm {
+public:
+    static constexpr const char *StaticClassName = "TNamedForm";
+    TLabel *Label1 = nullptr;
+    TEdit *Edit1 = nullptr;
+    TScrollBox *Box1 = nullptr;
+
+    explicit TNamedForm(TComponent *owner) : TForm(owner)
+    {
+        ReadLayoutText(StaticClassName, "named.form",
+                       "object Named: TNamedForm\n"
+                       "  object Label1: TLabel\n"
+                       "    FocusControl = Edit1\n"
+                       "  end\n"
+                       "  object Edit1: TEdit\n"
+                       "  end\n"
+                       "  object Box1: TScrollBox\n"
+                       "  end\n"
+                       "end\n",
+                       {VCL_FIELD(Label1), VCL_FIELD(Edit1), VCL_FIELD(Box1)}, {});
+    }
+};
+
+// What happens to a named field on a shown window, and whether it is still
+// there to be named.
+struct NamedFieldCase {
+    const char *name;
+    std::function<void(TNamedForm &form)> change;
+    bool stays;
+};
+
+const NamedFieldCase namedFieldCases[] = {
+    {"Freed",
+     [](TNamedForm &form) {
+         delete form.Edit1;
+         form.Edit1 = nullptr;
+     },
+     false},
+    {"MovedInItsWindow", [](TNamedForm &form) { form.Edit1->SetParent(form.Box1); }, true},
+    {"MovedToAnotherWindow", [](TNamedForm &form) { form.Edit1->SetParent(Other); }, true},
+    {"TakenOffItsWindow", [](TNamedForm &form) { form.Edit1->SetParent(nullptr); }, true},
+};
+
+} // namespace
+
+class NamedField : public Core, public ::testing::WithParamInterface<NamedFieldCase> {};
+
+TEST_P(NamedField, TheLabelLetsGoOfTheFieldsWindowBeforeItGoes)
+{
+    auto *form = new TNamedForm(Application);
+    Other->Show();
+    form->Show();
+    ASSERT_EQ(Recorder().Logged("Label1 names Edit1").size(), 1u);
+    Recorder().log.clear();
+    GetParam().change(*form);
+    const auto &log = Recorder().log;
+    const auto letGo = std::find(log.begin(), log.end(), "Label1 no longer names Edit1");
+    const auto destroyed = std::find(log.begin(), log.end(), "destroy Edit1");
+    ASSERT_NE(destroyed, log.end());
+    EXPECT_LT(letGo, destroyed) << "the label must not keep a freed window";
+    const bool made = form->Edit1 && form->Edit1->HandleAllocated();
+    EXPECT_EQ(Recorder().Logged("Label1 names Edit1").size(), made ? 1u : 0u) << "named again once made again";
+    EXPECT_EQ(form->Label1->FocusControl() != nullptr, GetParam().stays);
+    // The window made again later, and the label freed, touch nothing freed.
+    form->Hide();
+    delete form;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NamedField, ::testing::ValuesIn(namedFieldCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Core, AFieldFreedBeforeItsWindowShowsIsNamedByNoOne)
+{
+    auto *form = new TNamedForm(Application);
+    delete form->Edit1;
+    EXPECT_EQ(form->Label1->FocusControl(), nullptr);
+    form->Show();
+    EXPECT_TRUE(Recorder().Logged("Label1 names").empty());
+    delete form;
+}
+
+TEST_F(Core, ALabelFreedFirstIsNotToldOfItsFieldLater)
+{
+    auto *form = new TNamedForm(Application);
+    form->Show();
+    delete form->Label1;
+    delete form->Edit1;
+    EXPECT_EQ(Recorder().Logged("Label1 names Edit1").size(), 1u);
+    delete form;
+}
+
+namespace {
+
 // A window in `face` at 11 pixels, designed with a text height of 13, and a
 // button.
 class TScaledForm : public TForm {
