@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace vcl;
 using recording::Recorder;
@@ -246,6 +247,75 @@ TEST_F(Core, ATimerMayFreeItselfInItsHandler)
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(Recorder().ticking.empty());
 }
+
+TEST_F(Core, ATimerTheWindowSystemRefusesIsReported)
+{
+    Recorder().refuseTimers = true;
+    TTimer timer(nullptr);
+    String error;
+    try {
+        timer.OnTimer = [](TObject *) {};
+    } catch (const EOutOfResources &e) {
+        error = e.Message;
+    }
+    Recorder().refuseTimers = false;
+    EXPECT_EQ(error, "Not enough timers available");
+    EXPECT_FALSE(timer.Running());
+}
+
+namespace {
+
+// What reaches the window system, each named by the error it gives from
+// another thread.
+struct ForeignCallCase {
+    const char *name;
+    std::function<void()> call;
+    const char *named;
+};
+
+TTimer *aTimer;
+
+const ForeignCallCase foreignCalls[] = {
+    {"StartingATimer", [] { aTimer->OnTimer = [](TObject *) {}; }, "TTimer"},
+    {"ShowingAWindow", [] { Other->Show(); }, "a control's window"},
+    {"AMessageDialog", [] { ShowMessage("ailleurs"); }, "a message dialog"},
+    {"Releasing", [] { Other->Release(); }, "Release"},
+    {"Terminating", [] { Application->Terminate(); }, "Application->Terminate"},
+    {"Running", [] { Application->Run(); }, "Application->Run"},
+};
+
+} // namespace
+
+class ForeignThread : public Core, public ::testing::WithParamInterface<ForeignCallCase> {};
+
+TEST_P(ForeignThread, FailsNamingTheCallAndTouchesNothing)
+{
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a page has no second thread";
+#else
+    TTimer timer(nullptr);
+    aTimer = &timer;
+    String error;
+    std::thread([&] {
+        try {
+            GetParam().call();
+        } catch (const EThreadError &e) {
+            error = e.Message;
+        }
+    }).join();
+    EXPECT_TRUE(error.ToUtf8().starts_with(std::string(GetParam().named) + ": used on a thread other than the layer's"))
+        << error;
+    EXPECT_TRUE(Recorder().log.empty()) << "nothing reached the window system";
+    EXPECT_TRUE(Recorder().ticking.empty());
+    EXPECT_FALSE(Application->Terminated());
+    // On the layer's own thread the same call works.
+    if (std::string(GetParam().name) != "Running")
+        GetParam().call();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForeignThread, ::testing::ValuesIn(foreignCalls),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Core, AControlMovedOnAShownWindowGetsItsWindowBack)
 {

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 using namespace vcl;
 
@@ -59,44 +58,6 @@ TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
     EXPECT_EQ(driver::ClipboardText(), "---------------------------\nWarning\n---------------------------\n"
                                        "Vous êtes prêts???\n---------------------------\nOK\n"
                                        "---------------------------\n");
-}
-
-TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
-{
-    String error;
-#ifdef _WIN32
-    // Win32 gives every thread timers, loop or not. What it refuses is a
-    // timer on a window that is gone, as a thread's windows are once it
-    // ends: this timer was made, and ran, on such a thread.
-    std::unique_ptr<TTimer> timer;
-    std::thread([&] {
-        timer = std::make_unique<TTimer>(nullptr);
-        timer->OnTimer = [](TObject *) {};
-        timer->Enabled = false;
-    }).join();
-    try {
-        timer->Enabled = true;
-    } catch (const EOutOfResources &e) {
-        error = e.Message;
-    }
-    EXPECT_FALSE(timer->Running());
-#elif defined(__EMSCRIPTEN__)
-    GTEST_SKIP() << "a page's timers are never refused, and it has no second thread to ask from";
-#else
-    // A thread without a message loop is one where the toolkit cannot run
-    // timers.
-    std::thread([&] {
-        TTimer timer(nullptr);
-        timer.Enabled = false;
-        timer.OnTimer = [](TObject *) {};
-        try {
-            timer.Enabled = true;
-        } catch (const EOutOfResources &e) {
-            error = e.Message;
-        }
-    }).join();
-#endif
-    EXPECT_EQ(error, "Not enough timers available");
 }
 
 TEST_F(Layer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)

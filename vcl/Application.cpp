@@ -46,6 +46,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    RecordLayerThread();
     terminated = false;
     mainForm = nullptr;
     if (!initialized) {
@@ -62,6 +63,7 @@ void TApplication::SetTitle(const String &value)
 
 void TApplication::Run()
 {
+    CheckLayerThread("Application->Run");
     if (mainForm && !terminated) {
         mainForm->Visible = true;
         if (!terminated)
@@ -72,6 +74,7 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
+    CheckLayerThread("Application->Terminate");
     terminated = true;
     WidgetSet().Quit();
 }

@@ -86,6 +86,7 @@ void TComponent::DestroyComponents()
 
 void TComponent::Release()
 {
+    CheckLayerThread("Release");
     if (std::find(released.begin(), released.end(), this) == released.end())
         released.push_back(this);
     QueueFreeReleased();

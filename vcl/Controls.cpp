@@ -118,6 +118,7 @@ void TControl::HandleNeeded()
 {
     if (handle)
         return;
+    CheckLayerThread("a control's window");
     if (parent) {
         // The parent makes its children's handles with its own.
         parent->HandleNeeded();

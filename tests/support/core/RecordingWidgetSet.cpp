@@ -119,6 +119,8 @@ public:
     bool Start(int) override
     {
         Stop();
+        if (Recorder().refuseTimers)
+            return false;
         Recorder().ticking.push_back(&timer);
         return true;
     }
