@@ -1,6 +1,7 @@
 // The application object, forms, timers and dialogs against a window system
 // that only records what it is asked (support/core): when windows are made,
 // freed and closed, what Terminate ends, and what a layout's fonts become.
+#include "support/core/Program.h"
 #include "support/core/RecordingWidgetSet.h"
 
 #include "vcl/Application.h"
@@ -66,6 +67,7 @@ protected:
     {
         Recorder().installed = {"MS Sans Serif", "Times New Roman"};
         Recorder().whileShowing = nullptr;
+        RegisterProgram(recording::TestProgram);
         Application->Initialize();
         Application->Title = "Test";
         Application->CreateForm(Main);

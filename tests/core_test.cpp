@@ -5,6 +5,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/TextLayout.h"
 
+#include "support/core/Program.h"
 #include "support/core/RecordingWidgetSet.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ TEST(String, BadUtf8GivesOneReplacementForEachMaximalSubpart)
 TEST(FontFace, TheFaceItselfAStandInOrAClearError)
 {
     // The window system has these; the test program lists the stand-ins.
+    RegisterProgram(recording::TestProgram);
     recording::Recorder().installed = {"MS Sans Serif", "Liberation Serif", "Blankenburg_UNZ1A"};
     const struct {
         const char *family;
