@@ -1,5 +1,6 @@
 // The layer's own arithmetic, with no window system: texts, line breaking,
 // pictures, fonts.
+#include "vcl/Application.h"
 #include "vcl/FontFace.h"
 #include "vcl/Image.h"
 #include "vcl/StdCtrls.h"
@@ -9,6 +10,8 @@
 #include "support/core/RecordingWidgetSet.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace vcl;
 
@@ -53,32 +56,62 @@ TEST(String, BadUtf8GivesOneReplacementForEachMaximalSubpart)
         EXPECT_EQ(String(c.bytes).Units(), c.units) << c.name;
 }
 
-TEST(FontFace, TheFaceItselfAStandInOrAClearError)
-{
-    // The window system has these; the test program lists the stand-ins.
-    RegisterProgram(recording::TestProgram);
-    recording::Recorder().installed = {"MS Sans Serif", "Liberation Serif", "Blankenburg_UNZ1A"};
-    const struct {
-        const char *family;
-        const char *face; // null: the error below
-        const char *error;
-    } cases[] = {
-        {"MS Sans Serif", "MS Sans Serif", nullptr},
-        {"Times New Roman", "Liberation Serif", nullptr},
-        {"Excalibur Logotype", "Blankenburg_UNZ1A", nullptr},
-        {"Courier", "Courier", nullptr}, // the window system's substitute will do
-        {"Unlisted", "Unlisted", nullptr},
-        {"Arial", nullptr,
-         "neither the font \"Arial\" nor \"Missing Sans\", which stands in for it, is installed "
-         "(Debian package fonts-missing)"},
-    };
-    for (const auto &c : cases) {
-        try {
-            EXPECT_EQ(FontFace(c.family), c.face ? String(c.face) : String("(an error)")) << c.family;
-        } catch (const Exception &error) {
-            EXPECT_EQ(error.Message, c.error ? String(c.error) : String("(no error)")) << c.family;
-        }
+namespace {
+
+// The window system has these; the test program lists the stand-ins.
+class FontFaces : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterProgram(recording::TestProgram);
+        recording::Recorder().installed = {"MS Sans Serif", "Liberation Serif", "Blankenburg_UNZ1A"};
+        Application->Initialize();
     }
+    void TearDown() override { Application->Shutdown(); }
+};
+
+struct FaceCase {
+    const char *name;
+    const char *family;
+    const char *face; // null: the error below
+    const char *error;
+};
+
+const FaceCase faceCases[] = {
+    {"Installed", "MS Sans Serif", "MS Sans Serif", nullptr},
+    {"StandIn", "Times New Roman", "Liberation Serif", nullptr},
+    {"SecondStandIn", "Excalibur Logotype", "Blankenburg_UNZ1A", nullptr},
+    {"SystemSubstitute", "Courier", "Courier", nullptr},
+    {"Unlisted", "Unlisted", "Unlisted", nullptr},
+    {"MissingStandIn", "Arial", nullptr,
+     "neither the font \"Arial\" nor \"Missing Sans\", which stands in for it, is installed "
+     "(Debian package fonts-missing)"},
+};
+
+} // namespace
+
+class FontFaceOf : public FontFaces, public ::testing::WithParamInterface<FaceCase> {};
+
+TEST_P(FontFaceOf, IsTheFaceItselfAStandInOrAClearError)
+{
+    const FaceCase &c = GetParam();
+    try {
+        EXPECT_EQ(FontFace(c.family), c.face ? String(c.face) : String("(an error)"));
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message, c.error ? String(c.error) : String("(no error)"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontFaceOf, ::testing::ValuesIn(faceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FontFaces, AreAskedAgainOnceTheWindowSystemStartsAgain)
+{
+    EXPECT_EQ(FontFace("Times New Roman"), "Liberation Serif");
+    Application->Shutdown();
+    recording::Recorder().installed = {"Times New Roman"};
+    Application->Initialize();
+    EXPECT_EQ(FontFace("Times New Roman"), "Times New Roman");
 }
 
 TEST(SingleLine, EachLineBreakBecomesOneSpace)

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ExtCtrls.h"
+#include "FontFace.h"
 #include "MessageForm.h"
 #include "Program.h"
 #include "StdCtrls.h"
@@ -50,6 +51,7 @@ void TApplication::Initialize()
     terminated = false;
     mainForm = nullptr;
     if (!initialized) {
+        ForgetFontFaces();
         WidgetSet().Initialize();
         initialized = true;
     }
@@ -97,6 +99,7 @@ void TApplication::Shutdown()
     mainForm = nullptr;
     if (initialized) {
         WidgetSet().Finalize();
+        ForgetQueuedRelease();
         initialized = false;
     }
 }

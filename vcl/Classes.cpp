@@ -52,6 +52,11 @@ void QueueFreeReleased()
 
 } // namespace
 
+void ForgetQueuedRelease()
+{
+    freeQueued = false;
+}
+
 TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 {
     if (owner)

@@ -87,6 +87,11 @@ private:
     bool loading = false;
 };
 
+// The application object calls it once the window system has ended, and
+// with it the queued call that was to free released components: the next
+// Release queues another.
+void ForgetQueuedRelease();
+
 // The classes layouts may name, each with what makes one. The application
 // object registers the layer's own.
 using TComponentFactory = TComponent *(*)(TComponent *owner);
