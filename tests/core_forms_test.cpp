@@ -7,6 +7,7 @@
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ScrollBox.h"
 #include "vcl/StdCtrls.h"
 
 #include <gtest/gtest.h>

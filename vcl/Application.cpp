@@ -4,6 +4,7 @@
 #include "FontFace.h"
 #include "MessageForm.h"
 #include "Program.h"
+#include "ScrollBox.h"
 #include "StdCtrls.h"
 #include "WidgetSet.h"
 

@@ -5,6 +5,7 @@
 #include "Win32Forms.h"
 #include "Win32Handles.h"
 #include "Win32MessageBox.h"
+#include "Win32ScrollBox.h"
 #include "Win32StdCtrls.h"
 #include "Win32Text.h"
 #include "Win32Timer.h"

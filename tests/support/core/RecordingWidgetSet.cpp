@@ -4,6 +4,7 @@
 #include "vcl/FontFace.h"
 #include "vcl/Forms.h"
 #include "vcl/MessageForm.h"
+#include "vcl/ScrollBox.h"
 #include "vcl/StdCtrls.h"
 
 #include <algorithm>
