@@ -1,6 +1,7 @@
 // The application object, forms, timers and dialogs against a window system
 // that only records what it is asked (support/core): when windows are made,
 // freed and closed, what Terminate ends, and what a layout's fonts become.
+#include "support/Rows.h"
 #include "support/core/Program.h"
 #include "support/core/RecordingWidgetSet.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,92 +116,107 @@ TEST_F(Core, CreateFormsReferencesAreClearedWhenTheFormIsFreed)
     EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
-TEST_F(Core, EachCloseActionDoesWhatItSays)
+namespace {
+
+struct CloseCase {
+    const char *name;
+    TCloseAction action;
+    bool insideADialog; // closed by a handler that then shows a dialog
+    bool hidden, freed;
+};
+
+const CloseCase closeCases[] = {
+    {"caNone keeps the window", caNone, false, false, false},
+    {"caHide hides it", caHide, false, true, false},
+    {"caFree frees it once the close is done", caFree, false, true, true},
+    {"caFree in a handler waits for the handler", caFree, true, true, true},
+};
+
+} // namespace
+
+class CloseAction : public Core, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseAction, DoesWhatItSays)
 {
-    struct CloseCase {
-        const char *name;
-        TCloseAction action;
-        bool insideADialog; // closed by a handler that then shows a dialog
-        bool hidden, freed;
+    const CloseCase &c = GetParam();
+    auto *form = new TPlainForm(Application);
+    bool freed = false;
+    form->NotifyWhenFreed([&] { freed = true; });
+    form->closeAction = c.action;
+    form->Show();
+    bool aliveAfterTheDialog = false;
+    form->onClick = [&] {
+        form->Close();
+        if (!c.insideADialog)
+            return;
+        // The dialog's loop handles what is queued, the free among it.
+        ShowMessage("fermé");
+        aliveAfterTheDialog = !freed;
+        form->Tag = 1; // the handler still works on its form
     };
-    const CloseCase cases[] = {
-        {"caNone keeps the window", caNone, false, false, false},
-        {"caHide hides it", caHide, false, true, false},
-        {"caFree frees it once the close is done", caFree, false, true, true},
-        {"caFree in a handler waits for the handler", caFree, true, true, true},
-    };
-    for (const CloseCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto *form = new TPlainForm(Application);
-        bool freed = false;
-        form->NotifyWhenFreed([&] { freed = true; });
-        form->closeAction = c.action;
-        form->Show();
-        bool aliveAfterTheDialog = false;
-        form->onClick = [&] {
-            form->Close();
-            if (!c.insideADialog)
-                return;
-            // The dialog's loop handles what is queued, the free among it.
-            ShowMessage("fermé");
-            aliveAfterTheDialog = !freed;
-            form->Tag = 1; // the handler still works on its form
-        };
-        form->Button1->Click();
-        if (c.insideADialog) {
-            EXPECT_TRUE(aliveAfterTheDialog);
-        }
-        if (!freed) {
-            EXPECT_EQ(form->Visible(), !c.hidden);
-        }
-        Recorder().RunQueued();
-        EXPECT_EQ(freed, c.freed);
-        if (!freed)
-            delete form;
+    form->Button1->Click();
+    if (c.insideADialog) {
+        EXPECT_TRUE(aliveAfterTheDialog);
     }
+    if (!freed) {
+        EXPECT_EQ(form->Visible(), !c.hidden);
+    }
+    Recorder().RunQueued();
+    EXPECT_EQ(freed, c.freed);
+    if (!freed)
+        delete form;
 }
 
-TEST_F(Core, TerminateEndsEveryLoopAndNoDialogShowsAfterIt)
+INSTANTIATE_TEST_SUITE_P(Table, CloseAction, ::testing::ValuesIn(closeCases), RowName());
+
+namespace {
+
+struct TerminateCase {
+    const char *name;
+    bool inADialog; // called while a dialog shows, from inside its loop
+    bool run;       // during the main loop
+};
+
+const TerminateCase terminateCases[] = {
+    {"in a handler before the main loop", false, false},
+    {"in a handler during the main loop", false, true},
+    {"inside a dialog's loop before the main loop", true, false},
+    {"inside a dialog's loop during the main loop", true, true},
+};
+
+} // namespace
+
+class TerminateCalled : public Core, public ::testing::WithParamInterface<TerminateCase> {};
+
+TEST_P(TerminateCalled, EndsEveryLoopAndNoDialogShowsAfterIt)
 {
-    struct TerminateCase {
-        const char *name;
-        bool inADialog; // called while a dialog shows, from inside its loop
-        bool run;       // during the main loop
+    const TerminateCase &c = GetParam();
+    bool handlerWentOn = false;
+    Main->onClick = [&] {
+        if (c.inADialog) {
+            Recorder().whileShowing = [](const TMessageBox &) { Application->Terminate(); };
+            ShowMessage("la première");
+        } else {
+            Application->Terminate();
+        }
+        ShowMessage("après");
+        MessageDlg("après", mtWarning, {mbOK}, 0);
+        handlerWentOn = true;
     };
-    const TerminateCase cases[] = {
-        {"in a handler before the main loop", false, false},
-        {"in a handler during the main loop", false, true},
-        {"inside a dialog's loop before the main loop", true, false},
-        {"inside a dialog's loop during the main loop", true, true},
-    };
-    for (const TerminateCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        bool handlerWentOn = false;
-        Main->onClick = [&] {
-            if (c.inADialog) {
-                Recorder().whileShowing = [](const TMessageBox &) { Application->Terminate(); };
-                ShowMessage("la première");
-            } else {
-                Application->Terminate();
-            }
-            ShowMessage("après");
-            MessageDlg("après", mtWarning, {mbOK}, 0);
-            handlerWentOn = true;
-        };
-        if (c.run)
-            WidgetSet().QueueCall([] { Main->Button1->Click(); });
-        else
-            Main->Button1->Click();
-        Application->Run();
-        EXPECT_TRUE(handlerWentOn);
-        EXPECT_EQ(Messages(), c.inADialog ? std::vector<std::string>{"message Test: la première"}
-                                          : std::vector<std::string>{});
-        EXPECT_EQ(Recorder().Logged("quit ended the message").size(), c.inADialog ? 1u : 0u);
-        EXPECT_EQ(Recorder().Logged("run").size(), c.run ? 2u : 0u) << "the main loop runs only until Terminate";
-        EXPECT_TRUE(Application->Components().empty());
-    }
+    if (c.run)
+        WidgetSet().QueueCall([] { Main->Button1->Click(); });
+    else
+        Main->Button1->Click();
+    Application->Run();
+    EXPECT_TRUE(handlerWentOn);
+    EXPECT_EQ(Messages(), c.inADialog ? std::vector<std::string>{"message Test: la première"}
+                                      : std::vector<std::string>{});
+    EXPECT_EQ(Recorder().Logged("quit ended the message").size(), c.inADialog ? 1u : 0u);
+    EXPECT_EQ(Recorder().Logged("run").size(), c.run ? 2u : 0u) << "the main loop runs only until Terminate";
+    EXPECT_TRUE(Application->Components().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminateCalled, ::testing::ValuesIn(terminateCases), RowName());
 
 TEST_F(Core, AnErrorAfterTerminateGoesToStandardError)
 {
@@ -460,69 +477,90 @@ public:
 
 } // namespace
 
-TEST_F(Core, AWindowIsDrawnAtItsScaleWhileTheProgramReadsItsDesign)
-{
+namespace {
+
+// Fonts grow by the density, places and sizes by the window font's text
+// height at its new height over 13, as measured in the face drawn there.
+struct ScaleCase {
+    const char *name;
+    const char *face;
+    int pixelsPerInch;
+    int fontHeight, textHeight;
+};
+
+const ScaleCase scaleCases[] = {
+    {"as designed", "MS Sans Serif", 96, 11, 13},
+    {"its own face", "MS Sans Serif", 120, 14, 17},
+    {"its own face, twice as dense", "MS Sans Serif", 192, 22, 26},
+    // 13 x 15.4 / 12.1, where the stand-in's own height at the design
+    // size makes 96 pixels per inch scale by one.
+    {"a stand-in", "Excalibur Logotype", 120, 14, 17},
+    {"a stand-in, denser", "Excalibur Logotype", 144, 17, 20},
+    {"a raster face at a height it has", "Times New Roman", 144, 17, 20},
+    // 13 x 25.3 / 12.65: the stand-in drawn, measured at both heights.
+    {"a raster face drawn by its stand-in", "Times New Roman", 192, 22, 26},
+};
+
+} // namespace
+
+class ScaledWindow : public Core, public ::testing::WithParamInterface<ScaleCase> {
+protected:
     // Lines a fifth taller than the em, except in these: the own faces' 13
     // at 11 pixels, and two stand-ins of their own heights. Times New Roman
     // here has letters up to 17 pixels only, above which Liberation Serif
     // draws it.
-    recording::TRecordingWidgetSet &ws = Recorder();
-    const auto lineOverEm = ws.lineOverEm;
-    ws.installed.insert({"Blankenburg_UNZ1A", "Liberation Serif"});
-    ws.lineOverEm.insert({{"Blankenburg_UNZ1A", 1.1}, {"Liberation Serif", 1.15}});
-    ws.rasterUpTo = {{"Times New Roman", 17}};
-    // Fonts grow by the density, places and sizes by the window font's text
-    // height at its new height over 13, as measured in the face drawn there.
-    const struct {
-        const char *name;
-        const char *face;
-        int pixelsPerInch;
-        int fontHeight, textHeight;
-    } cases[] = {
-        {"as designed", "MS Sans Serif", 96, 11, 13},
-        {"its own face", "MS Sans Serif", 120, 14, 17},
-        {"its own face, twice as dense", "MS Sans Serif", 192, 22, 26},
-        // 13 x 15.4 / 12.1, where the stand-in's own height at the design
-        // size makes 96 pixels per inch scale by one.
-        {"a stand-in", "Excalibur Logotype", 120, 14, 17},
-        {"a stand-in, denser", "Excalibur Logotype", 144, 17, 20},
-        {"a raster face at a height it has", "Times New Roman", 144, 17, 20},
-        // 13 x 25.3 / 12.65: the stand-in drawn, measured at both heights.
-        {"a raster face drawn by its stand-in", "Times New Roman", 192, 22, 26},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ws.pixelsPerInch = c.pixelsPerInch;
-        auto *form = new TScaledForm(Application, c.face);
-        form->Show();
-        const TScale scale{c.pixelsPerInch, 96, c.textHeight, 13};
-        EXPECT_EQ(form->Scale(), scale);
-        EXPECT_EQ(ws.drawnFont["Button1"], c.fontHeight);
-        EXPECT_EQ(ws.drawnAt["Button1"], scale.ToScreen(TRect{10, 20, 75, 25}));
-        // The About window's handler, as it reads.
-        form->Button1->Left = form->Button1->Left - 7;
-        EXPECT_EQ(form->Button1->Left(), 3);
-        EXPECT_EQ(ws.drawnAt["Button1"].Left, scale.ToScreen(3));
-        // The window keeps its place; its client size is scaled, and what
-        // the user makes it is read back in designed units.
-        const TRect window = ws.drawnAt["Scaled"];
-        EXPECT_EQ(window.Left, form->Left());
-        EXPECT_EQ(window.Width, MulDiv(200, c.textHeight, 13));
-        form->ClientResized({scale.ToScreen(300), scale.ToScreen(150)});
-        EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), (TSize{300, 150}));
-        // Moved to a screen of 144 pixels per inch and back to 96: drawn as
-        // designed again, to the pixel.
-        form->DensityChanged(144);
-        EXPECT_EQ(ws.drawnFont["Button1"], 17);
-        form->DensityChanged(96);
-        EXPECT_EQ(form->Scale(), (TScale{96, 96, 13, 13}));
-        EXPECT_EQ(ws.drawnAt["Button1"], (TRect{3, 20, 75, 25}));
-        EXPECT_EQ(ws.drawnFont["Button1"], 11);
-        EXPECT_EQ(ws.drawnAt["Scaled"].Width, 300);
-        EXPECT_EQ(form->Button1->Left(), 3);
-        delete form;
+    void SetUp() override
+    {
+        Core::SetUp();
+        lineOverEm = ws.lineOverEm;
+        ws.installed.insert({"Blankenburg_UNZ1A", "Liberation Serif"});
+        ws.lineOverEm.insert({{"Blankenburg_UNZ1A", 1.1}, {"Liberation Serif", 1.15}});
+        ws.rasterUpTo = {{"Times New Roman", 17}};
     }
-    ws.pixelsPerInch = 96;
-    ws.lineOverEm = lineOverEm;
-    ws.rasterUpTo.clear();
+    void TearDown() override
+    {
+        ws.pixelsPerInch = 96;
+        ws.lineOverEm = lineOverEm;
+        ws.rasterUpTo.clear();
+        Core::TearDown();
+    }
+
+    recording::TRecordingWidgetSet &ws = Recorder();
+    std::map<String, double> lineOverEm;
+};
+
+TEST_P(ScaledWindow, IsDrawnAtItsScaleWhileTheProgramReadsItsDesign)
+{
+    const ScaleCase &c = GetParam();
+    ws.pixelsPerInch = c.pixelsPerInch;
+    auto *form = new TScaledForm(Application, c.face);
+    form->Show();
+    const TScale scale{c.pixelsPerInch, 96, c.textHeight, 13};
+    EXPECT_EQ(form->Scale(), scale);
+    EXPECT_EQ(ws.drawnFont["Button1"], c.fontHeight);
+    EXPECT_EQ(ws.drawnAt["Button1"], scale.ToScreen(TRect{10, 20, 75, 25}));
+    // The About window's handler, as it reads.
+    form->Button1->Left = form->Button1->Left - 7;
+    EXPECT_EQ(form->Button1->Left(), 3);
+    EXPECT_EQ(ws.drawnAt["Button1"].Left, scale.ToScreen(3));
+    // The window keeps its place; its client size is scaled, and what
+    // the user makes it is read back in designed units.
+    const TRect window = ws.drawnAt["Scaled"];
+    EXPECT_EQ(window.Left, form->Left());
+    EXPECT_EQ(window.Width, MulDiv(200, c.textHeight, 13));
+    form->ClientResized({scale.ToScreen(300), scale.ToScreen(150)});
+    EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), (TSize{300, 150}));
+    // Moved to a screen of 144 pixels per inch and back to 96: drawn as
+    // designed again, to the pixel.
+    form->DensityChanged(144);
+    EXPECT_EQ(ws.drawnFont["Button1"], 17);
+    form->DensityChanged(96);
+    EXPECT_EQ(form->Scale(), (TScale{96, 96, 13, 13}));
+    EXPECT_EQ(ws.drawnAt["Button1"], (TRect{3, 20, 75, 25}));
+    EXPECT_EQ(ws.drawnFont["Button1"], 11);
+    EXPECT_EQ(ws.drawnAt["Scaled"].Width, 300);
+    EXPECT_EQ(form->Button1->Left(), 3);
+    delete form;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaledWindow, ::testing::ValuesIn(scaleCases), RowName());
