@@ -1,6 +1,7 @@
 // The fields' editing, with no window system: what typing, pasting, deleting
 // and undo leave in a field, where the cursor goes, and which part of a long
 // text a field lays out.
+#include "support/Rows.h"
 #include "support/FieldState.h"
 
 #include "vcl/LineEditor.h"
@@ -20,149 +21,179 @@ using Action = std::function<void(TLineEditor &)>;
 
 } // namespace
 
-TEST(LineEditor, EditsStayOnOneLineWithTheCursorAfterThem)
+namespace {
+
+struct LineEditCase {
+    const char *name, *before;
+    Action act;
+    const char *after;
+};
+
+const LineEditCase lineEditCases[] = {
+    {"typing replaces the selection", "a^bc|d", [](TLineEditor &e) { e.Type(u"x"); }, "ax|d"},
+    {"a pasted paragraph keeps every line, each break one space", "«|»",
+     [](TLineEditor &e) { e.Insert(u"un\r\ndeux\ntrois\r"); }, "«un deux trois |»"},
+    {"typed line breaks become spaces too", "a|", [](TLineEditor &e) { e.Type(u"\n"); }, "a |"},
+    {"backspace takes the selection", "a^bc|d", [](TLineEditor &e) { e.Backspace(); }, "a|d"},
+    {"backspace takes a whole surrogate pair", "a😀|b", [](TLineEditor &e) { e.Backspace(); }, "a|b"},
+    {"backspace takes the last mark only", "e\u0301|", [](TLineEditor &e) { e.Backspace(); }, "e|"},
+    {"delete takes a whole cluster", "|e\u0301x", [](TLineEditor &e) { e.Delete(); }, "|x"},
+    {"delete takes a flag", "|🇫🇷🇨🇦", [](TLineEditor &e) { e.Delete(); }, "|🇨🇦"},
+    {"delete at the end changes nothing", "ab|", [](TLineEditor &e) { EXPECT_FALSE(e.Delete()); }, "ab|"},
+    {"backspace at the start changes nothing", "|ab", [](TLineEditor &e) { EXPECT_FALSE(e.Backspace()); },
+     "|ab"},
+    {"an empty paste over nothing changes nothing", "a|b", [](TLineEditor &e) { EXPECT_FALSE(e.Insert(u"")); },
+     "a|b"},
+    {"an empty paste over a selection deletes it", "^ab|c", [](TLineEditor &e) { e.Insert(u""); }, "|c"},
+    {"a screen reader's replacement", "|abcd", [](TLineEditor &e) { e.Replace(1, 3, u"X\nY"); }, "aX Y|d"},
+    {"a replacement past the end is clamped", "ab|", [](TLineEditor &e) { e.Replace(1, 99, u"Z"); }, "aZ|"},
+    {"a double click takes the word", "Anne-Ma|rie Claire", [](TLineEditor &e) { e.SelectWordAt(e.Cursor()); },
+     "Anne-^Marie| Claire"},
+    {"a double click on the spaces after a word takes the word up to there", "un |  deux",
+     [](TLineEditor &e) { e.SelectWordAt(e.Cursor()); }, "^un |  deux"},
+    {"select all", "ab|c", [](TLineEditor &e) { e.SelectAll(); }, "^abc|"},
+    {"a move collapses the selection", "^abc|", [](TLineEditor &e) { e.MoveCursor(1); }, "a|bc"},
+    {"a move that extends keeps the anchor", "a^b|c", [](TLineEditor &e) { e.MoveCursor(3, true); }, "a^bc|"},
+};
+
+} // namespace
+
+class LineEdit : public ::testing::TestWithParam<LineEditCase> {};
+
+TEST_P(LineEdit, EditsStayOnOneLineWithTheCursorAfterThem)
 {
-    const struct {
-        const char *name, *before;
-        Action act;
-        const char *after;
-    } cases[] = {
-        {"typing replaces the selection", "a^bc|d", [](TLineEditor &e) { e.Type(u"x"); }, "ax|d"},
-        {"a pasted paragraph keeps every line, each break one space", "«|»",
-         [](TLineEditor &e) { e.Insert(u"un\r\ndeux\ntrois\r"); }, "«un deux trois |»"},
-        {"typed line breaks become spaces too", "a|", [](TLineEditor &e) { e.Type(u"\n"); }, "a |"},
-        {"backspace takes the selection", "a^bc|d", [](TLineEditor &e) { e.Backspace(); }, "a|d"},
-        {"backspace takes a whole surrogate pair", "a😀|b", [](TLineEditor &e) { e.Backspace(); }, "a|b"},
-        {"backspace takes the last mark only", "e\u0301|", [](TLineEditor &e) { e.Backspace(); }, "e|"},
-        {"delete takes a whole cluster", "|e\u0301x", [](TLineEditor &e) { e.Delete(); }, "|x"},
-        {"delete takes a flag", "|🇫🇷🇨🇦", [](TLineEditor &e) { e.Delete(); }, "|🇨🇦"},
-        {"delete at the end changes nothing", "ab|", [](TLineEditor &e) { EXPECT_FALSE(e.Delete()); }, "ab|"},
-        {"backspace at the start changes nothing", "|ab", [](TLineEditor &e) { EXPECT_FALSE(e.Backspace()); },
-         "|ab"},
-        {"an empty paste over nothing changes nothing", "a|b", [](TLineEditor &e) { EXPECT_FALSE(e.Insert(u"")); },
-         "a|b"},
-        {"an empty paste over a selection deletes it", "^ab|c", [](TLineEditor &e) { e.Insert(u""); }, "|c"},
-        {"a screen reader's replacement", "|abcd", [](TLineEditor &e) { e.Replace(1, 3, u"X\nY"); }, "aX Y|d"},
-        {"a replacement past the end is clamped", "ab|", [](TLineEditor &e) { e.Replace(1, 99, u"Z"); }, "aZ|"},
-        {"a double click takes the word", "Anne-Ma|rie Claire", [](TLineEditor &e) { e.SelectWordAt(e.Cursor()); },
-         "Anne-^Marie| Claire"},
-        {"a double click on the spaces after a word takes the word up to there", "un |  deux",
-         [](TLineEditor &e) { e.SelectWordAt(e.Cursor()); }, "^un |  deux"},
-        {"select all", "ab|c", [](TLineEditor &e) { e.SelectAll(); }, "^abc|"},
-        {"a move collapses the selection", "^abc|", [](TLineEditor &e) { e.MoveCursor(1); }, "a|bc"},
-        {"a move that extends keeps the anchor", "a^b|c", [](TLineEditor &e) { e.MoveCursor(3, true); }, "a^bc|"},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        Load(editor, c.before);
-        c.act(editor);
-        EXPECT_EQ(fields::Marked(editor), c.after) << c.name;
-    }
+    const LineEditCase &c = GetParam();
+    TLineEditor editor;
+    Load(editor, c.before);
+    c.act(editor);
+    EXPECT_EQ(fields::Marked(editor), c.after);
 }
 
-TEST(LineEditor, CursorStepsByCharacterAndWord)
+INSTANTIATE_TEST_SUITE_P(Table, LineEdit, ::testing::ValuesIn(lineEditCases), RowName());
+
+namespace {
+
+struct CursorStepCase {
+    const char *name, *text;
+    int from;
+    std::function<int(const TLineEditor &, int)> step;
+    int to;
+};
+
+const CursorStepCase cursorStepCases[] = {
+    {"next word skips the word and the spaces after it", "un deux  trois", 0,
+     [](const TLineEditor &e, int p) { return e.NextWord(p); }, 3},
+    {"next word from inside the spaces", "un deux  trois", 7,
+     [](const TLineEditor &e, int p) { return e.NextWord(p); }, 9},
+    {"previous word goes to the start of the word", "un deux  trois", 14,
+     [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 9},
+    {"previous word over spaces", "un deux  trois", 9,
+     [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 3},
+    {"punctuation ends a word", "Anne-Marie", 0, [](const TLineEditor &e, int p) { return e.NextWord(p); }, 4},
+    {"punctuation is a word of its own", "Anne-Marie", 4,
+     [](const TLineEditor &e, int p) { return e.NextWord(p); }, 5},
+    {"next character over a surrogate pair", "😀x", 0,
+     [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 2},
+    {"next character over a joined family", "👩\u200D👧x", 0,
+     [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 5},
+    {"previous character over marks", "xe\u0301\u0302", 4,
+     [](const TLineEditor &e, int p) { return e.PreviousCharacter(p); }, 1},
+    {"previous character pairs flags from their start", "🇫🇷🇨🇦", 8,
+     [](const TLineEditor &e, int p) { return e.PreviousCharacter(p); }, 4},
+    {"no step past the end", "ab", 2, [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 2},
+    {"no step before the start", "ab", 0, [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 0},
+};
+
+} // namespace
+
+class CursorStep : public ::testing::TestWithParam<CursorStepCase> {};
+
+TEST_P(CursorStep, CursorStepsByCharacterAndWord)
 {
-    const struct {
-        const char *name, *text;
-        int from;
-        std::function<int(const TLineEditor &, int)> step;
-        int to;
-    } cases[] = {
-        {"next word skips the word and the spaces after it", "un deux  trois", 0,
-         [](const TLineEditor &e, int p) { return e.NextWord(p); }, 3},
-        {"next word from inside the spaces", "un deux  trois", 7,
-         [](const TLineEditor &e, int p) { return e.NextWord(p); }, 9},
-        {"previous word goes to the start of the word", "un deux  trois", 14,
-         [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 9},
-        {"previous word over spaces", "un deux  trois", 9,
-         [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 3},
-        {"punctuation ends a word", "Anne-Marie", 0, [](const TLineEditor &e, int p) { return e.NextWord(p); }, 4},
-        {"punctuation is a word of its own", "Anne-Marie", 4,
-         [](const TLineEditor &e, int p) { return e.NextWord(p); }, 5},
-        {"next character over a surrogate pair", "😀x", 0,
-         [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 2},
-        {"next character over a joined family", "👩\u200D👧x", 0,
-         [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 5},
-        {"previous character over marks", "xe\u0301\u0302", 4,
-         [](const TLineEditor &e, int p) { return e.PreviousCharacter(p); }, 1},
-        {"previous character pairs flags from their start", "🇫🇷🇨🇦", 8,
-         [](const TLineEditor &e, int p) { return e.PreviousCharacter(p); }, 4},
-        {"no step past the end", "ab", 2, [](const TLineEditor &e, int p) { return e.NextCharacter(p); }, 2},
-        {"no step before the start", "ab", 0, [](const TLineEditor &e, int p) { return e.PreviousWord(p); }, 0},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        editor.SetText(c.text);
-        EXPECT_EQ(c.step(editor, c.from), c.to) << c.name;
-    }
+    const CursorStepCase &c = GetParam();
+    TLineEditor editor;
+    editor.SetText(c.text);
+    EXPECT_EQ(c.step(editor, c.from), c.to);
 }
 
-TEST(LineEditor, UndoTakesBackOneStepAtATime)
+INSTANTIATE_TEST_SUITE_P(Table, CursorStep, ::testing::ValuesIn(cursorStepCases), RowName());
+
+namespace {
+
+// Each row: a start, what is done, then the field after each undo, and
+// after redoing everything again.
+struct UndoStepCase {
+    const char *name, *before;
+    Action act;
+    std::vector<const char *> undone;
+    const char *redone;
+};
+
+const UndoStepCase undoStepCases[] = {
+    {"a run of typing goes at once", "|",
+     [](TLineEditor &e) {
+         e.Type(u"M");
+         e.Type(u"a");
+         e.Type(u"x");
+     },
+     {"|"}, "Max|"},
+    {"moving the cursor ends the run", "|",
+     [](TLineEditor &e) {
+         e.Type(u"ab");
+         e.MoveCursor(0);
+         e.Type(u"x");
+     },
+     {"|ab", "|"}, "x|ab"},
+    {"backspaces go back together", "abc|",
+     [](TLineEditor &e) {
+         e.Backspace();
+         e.Backspace();
+     },
+     {"abc|"}, "a|"},
+    {"a paste is a step between the typing around it", "|",
+     [](TLineEditor &e) {
+         e.Type(u"a");
+         e.Insert(u"PASTE");
+         e.Type(u"b");
+     },
+     {"aPASTE|", "a|", "|"}, "aPASTEb|"},
+    {"typing over a selection gives the selection back", "^Paul|",
+     [](TLineEditor &e) {
+         e.Type(u"M");
+         e.Type(u"a");
+     },
+     {"^Paul|"}, "Ma|"},
+    {"deleting a selection gives it back selected", "a^bc|d", [](TLineEditor &e) { e.Delete(); },
+     {"a^bc|d"}, "a|d"},
+    {"a screen reader's edit is a step", "ab|",
+     [](TLineEditor &e) {
+         e.Type(u"c");
+         e.Replace(0, 1, u"Z");
+     },
+     {"abc|", "ab|"}, "Z|bc"},
+};
+
+} // namespace
+
+class UndoStep : public ::testing::TestWithParam<UndoStepCase> {};
+
+TEST_P(UndoStep, UndoTakesBackOneStepAtATime)
 {
-    // Each row: a start, what is done, then the field after each undo, and
-    // after redoing everything again.
-    const struct {
-        const char *name, *before;
-        Action act;
-        std::vector<const char *> undone;
-        const char *redone;
-    } cases[] = {
-        {"a run of typing goes at once", "|",
-         [](TLineEditor &e) {
-             e.Type(u"M");
-             e.Type(u"a");
-             e.Type(u"x");
-         },
-         {"|"}, "Max|"},
-        {"moving the cursor ends the run", "|",
-         [](TLineEditor &e) {
-             e.Type(u"ab");
-             e.MoveCursor(0);
-             e.Type(u"x");
-         },
-         {"|ab", "|"}, "x|ab"},
-        {"backspaces go back together", "abc|",
-         [](TLineEditor &e) {
-             e.Backspace();
-             e.Backspace();
-         },
-         {"abc|"}, "a|"},
-        {"a paste is a step between the typing around it", "|",
-         [](TLineEditor &e) {
-             e.Type(u"a");
-             e.Insert(u"PASTE");
-             e.Type(u"b");
-         },
-         {"aPASTE|", "a|", "|"}, "aPASTEb|"},
-        {"typing over a selection gives the selection back", "^Paul|",
-         [](TLineEditor &e) {
-             e.Type(u"M");
-             e.Type(u"a");
-         },
-         {"^Paul|"}, "Ma|"},
-        {"deleting a selection gives it back selected", "a^bc|d", [](TLineEditor &e) { e.Delete(); },
-         {"a^bc|d"}, "a|d"},
-        {"a screen reader's edit is a step", "ab|",
-         [](TLineEditor &e) {
-             e.Type(u"c");
-             e.Replace(0, 1, u"Z");
-         },
-         {"abc|", "ab|"}, "Z|bc"},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        Load(editor, c.before);
-        c.act(editor);
-        for (const char *expected : c.undone) {
-            EXPECT_TRUE(editor.Undo()) << c.name;
-            EXPECT_EQ(fields::Marked(editor), expected) << c.name;
-        }
-        EXPECT_FALSE(editor.CanUndo()) << c.name;
-        while (editor.Redo()) {
-        }
-        EXPECT_EQ(fields::Marked(editor), c.redone) << c.name;
+    const UndoStepCase &c = GetParam();
+    TLineEditor editor;
+    Load(editor, c.before);
+    c.act(editor);
+    for (const char *expected : c.undone) {
+        EXPECT_TRUE(editor.Undo());
+        EXPECT_EQ(fields::Marked(editor), expected);
     }
+    EXPECT_FALSE(editor.CanUndo());
+    while (editor.Redo()) {
+    }
+    EXPECT_EQ(fields::Marked(editor), c.redone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoStep, ::testing::ValuesIn(undoStepCases), RowName());
 
 TEST(LineEditor, SomethingNewAfterAnUndoForgetsWhatCouldBeRedone)
 {

@@ -1,5 +1,6 @@
 // The layer as the program relies on it: message dialogs, timers, and
 // controls that outlive their container.
+#include "support/Rows.h"
 #include "support/Program.h"
 
 #include "vcl/Application.h"
@@ -61,38 +62,47 @@ TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
                                        "---------------------------\n");
 }
 
-TEST_F(Layer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)
+namespace {
+
+struct TickingTimerCase {
+    const char *name;
+    int interval;
+    bool stopByDisabling; // else by clearing the handler
+};
+
+const TickingTimerCase tickingTimerCases[] = {
+    // Below the window system's floor it ticks at the floor.
+    {"a short interval, which reads back as set", 1, true},
+    {"a handler starts an enabled timer, clearing it stops it", 10, false},
+};
+
+} // namespace
+
+class TickingTimer : public Layer, public ::testing::WithParamInterface<TickingTimerCase> {};
+
+TEST_P(TickingTimer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)
 {
-    const struct {
-        const char *name;
-        int interval;
-        bool stopByDisabling; // else by clearing the handler
-    } cases[] = {
-        // Below the window system's floor it ticks at the floor.
-        {"a short interval, which reads back as set", 1, true},
-        {"a handler starts an enabled timer, clearing it stops it", 10, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TTimer timer(nullptr);
-        timer.Interval = c.interval;
-        EXPECT_TRUE(timer.Enabled());
-        EXPECT_FALSE(timer.Running()) << "no handler yet";
-        int ticks = 0;
-        timer.OnTimer = [&](TObject *) { ++ticks; };
-        EXPECT_TRUE(timer.Running());
-        EXPECT_EQ(timer.Interval(), c.interval);
-        EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
-        if (c.stopByDisabling)
-            timer.Enabled = false;
-        else
-            timer.OnTimer = nullptr;
-        EXPECT_FALSE(timer.Running());
-        const int before = ticks;
-        driver::Wait(50);
-        EXPECT_EQ(ticks, before);
-    }
+    const TickingTimerCase &c = GetParam();
+    TTimer timer(nullptr);
+    timer.Interval = c.interval;
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.Running()) << "no handler yet";
+    int ticks = 0;
+    timer.OnTimer = [&](TObject *) { ++ticks; };
+    EXPECT_TRUE(timer.Running());
+    EXPECT_EQ(timer.Interval(), c.interval);
+    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
+    if (c.stopByDisabling)
+        timer.Enabled = false;
+    else
+        timer.OnTimer = nullptr;
+    EXPECT_FALSE(timer.Running());
+    const int before = ticks;
+    driver::Wait(50);
+    EXPECT_EQ(ticks, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TickingTimer, ::testing::ValuesIn(tickingTimerCases), RowName());
 
 TEST_F(Layer, AFailingTickShowsItsErrorOnceAtATime)
 {
@@ -119,41 +129,50 @@ TEST_F(Layer, AFailingTickShowsItsErrorOnceAtATime)
     EXPECT_EQ(answerer.seen[0].text, "raté");
 }
 
-TEST_F(Layer, TerminateEndsTheDialogsAndShowsNoMore)
+namespace {
+
+struct TerminateInDialogsCase {
+    const char *name;
+    bool insideADialog; // else in a button's handler
+};
+
+const TerminateInDialogsCase terminateInDialogsCases[] = {
+    {"a dialog after Terminate in a handler does not show", false},
+    {"Terminate inside a dialog's loop ends it", true},
+};
+
+} // namespace
+
+class TerminateInDialogs : public Layer, public ::testing::WithParamInterface<TerminateInDialogsCase> {};
+
+TEST_P(TerminateInDialogs, TerminateEndsTheDialogsAndShowsNoMore)
 {
-    const struct {
-        const char *name;
-        bool insideADialog; // else in a button's handler
-    } cases[] = {
-        {"a dialog after Terminate in a handler does not show", false},
-        {"Terminate inside a dialog's loop ends it", true},
+    const TerminateInDialogsCase &c = GetParam();
+    Application->Initialize();
+    auto *form = new TForm(Application);
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    bool wentOn = false;
+    button->OnClick = [&](TObject *) {
+        if (c.insideADialog)
+            ShowMessage("la première");
+        else
+            Application->Terminate();
+        ShowMessage("après");
+        wentOn = true;
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        Application->Initialize();
-        auto *form = new TForm(Application);
-        auto *button = new TButton(form);
-        button->SetParent(form);
-        bool wentOn = false;
-        button->OnClick = [&](TObject *) {
-            if (c.insideADialog)
-                ShowMessage("la première");
-            else
-                Application->Terminate();
-            ShowMessage("après");
-            wentOn = true;
-        };
-        DialogAnswerer answerer([&](int) { return c.insideADialog ? Dismiss::Leave : Dismiss::Ok; });
-        answerer.onShown = [](SeenDialog &) { Application->Terminate(); };
-        form->Show();
-        driver::Click(button);
-        EXPECT_TRUE(wentOn);
-        EXPECT_EQ(answerer.seen.size(), c.insideADialog ? 1u : 0u);
-        EXPECT_TRUE(Application->Terminated());
-        Application->Run(); // returns at once, and frees the windows
-        EXPECT_TRUE(Application->Components().empty());
-    }
+    DialogAnswerer answerer([&](int) { return c.insideADialog ? Dismiss::Leave : Dismiss::Ok; });
+    answerer.onShown = [](SeenDialog &) { Application->Terminate(); };
+    form->Show();
+    driver::Click(button);
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(answerer.seen.size(), c.insideADialog ? 1u : 0u);
+    EXPECT_TRUE(Application->Terminated());
+    Application->Run(); // returns at once, and frees the windows
+    EXPECT_TRUE(Application->Components().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminateInDialogs, ::testing::ValuesIn(terminateInDialogsCases), RowName());
 
 TEST_F(Layer, AControlMovedOnAShownWindowShowsInItsNewPlace)
 {

@@ -1,4 +1,5 @@
 // With all eleven fields filled, Suite plays the fourteen-message reveal.
+#include "support/Rows.h"
 #include "support/Program.h"
 #include "support/Tables.h"
 
@@ -144,34 +145,45 @@ int Ink(const TImage &image)
 
 } // namespace
 
-TEST_F(Reveal, ADialogShowsAllOfItsTextHoweverTall)
+namespace {
+
+// Two million lines, some 26 million pixels of text: more than a
+// toolkit's widget can be tall. Message 5 ends with field 3.
+struct TallDialogCase {
+    const char *name;
+    char16_t separator;
+};
+
+const TallDialogCase tallDialogCases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}
+};
+
+} // namespace
+
+class TallDialog : public Reveal, public ::testing::WithParamInterface<TallDialogCase> {};
+
+TEST_P(TallDialog, ADialogShowsAllOfItsTextHoweverTall)
 {
-    // Two million lines, some 26 million pixels of text: more than a
-    // toolkit's widget can be tall. Message 5 ends with field 3.
-    const struct {
-        const char *name;
-        char16_t separator;
-    } cases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}};
-    for (const auto &c : cases) {
-        FillAnswers();
-        Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
-        TImage first, last;
-        bool scrolls = false;
-        DialogAnswerer answerer;
-        answerer.onShown = [&](SeenDialog &seen) {
-            if (!seen.text.StartsWith("La personne"))
-                return;
-            scrolls = seen.scrolls;
-            first = driver::DialogText();
-            driver::ScrollDialogToEnd();
-            last = driver::DialogText();
-        };
-        ClickSuite();
-        EXPECT_TRUE(scrolls) << c.name;
-        EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
-        EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
-    }
+    const TallDialogCase &c = GetParam();
+    FillAnswers();
+    Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
+    TImage first, last;
+    bool scrolls = false;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        if (!seen.text.StartsWith("La personne"))
+            return;
+        scrolls = seen.scrolls;
+        first = driver::DialogText();
+        driver::ScrollDialogToEnd();
+        last = driver::DialogText();
+    };
+    ClickSuite();
+    EXPECT_TRUE(scrolls);
+    EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
+    EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TallDialog, ::testing::ValuesIn(tallDialogCases), RowName());
 
 TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
 {
