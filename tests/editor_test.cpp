@@ -237,43 +237,69 @@ TEST(LineEditor, TellsWhatEachChangeRemovedAndInserted)
         EXPECT_TRUE(told[i] == expected[i]) << "change " << i;
 }
 
-TEST(LineEditor, LaysOutOnlyNearTheCursorAndNeverInsideACharacter)
+namespace {
+
+// A long text of words, and one long word of emoji.
+const std::u16string &Words()
 {
-    // A long text of words, and one long word of emoji.
-    std::u16string words;
-    while (words.size() < 100000)
-        words += u"chanson ";
-    std::u16string emoji;
-    while (emoji.size() < 100000)
-        emoji += u"😀";
-    const struct {
-        const char *name;
-        const std::u16string &text;
-        int position, before, after;
-    } cases[] = {
-        {"in the middle of words", words, 50003, 64, 64},
-        {"at the start", words, 0, 64, 64},
-        {"at the end", words, int(words.size()), 64, 64},
-        {"in one long word", emoji, 50000, 64, 64},
-        {"on the low half of a pair", emoji, 50001, 64, 64},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        editor.SetText(String(c.text));
-        const TTextSpan span = editor.SpanAround(c.position, c.before, c.after);
-        EXPECT_LE(span.From, c.position) << c.name;
-        EXPECT_GE(span.To, c.position) << c.name;
-        EXPECT_GE(span.From, c.position - c.before - 64) << c.name;
-        EXPECT_LE(span.To, c.position + c.after + 64) << c.name;
-        EXPECT_TRUE(span.From == std::max(0, c.position - c.before) || span.From == 0 ||
-                    editor.NextCharacter(editor.PreviousCharacter(span.From)) == span.From)
-            << c.name << ": starts inside a character at " << span.From;
-        EXPECT_TRUE(span.To == editor.Length() || editor.NextCharacter(editor.PreviousCharacter(span.To)) == span.To)
-            << c.name << ": ends inside a character at " << span.To;
-    }
+    static const std::u16string words = [] {
+        std::u16string made;
+        while (made.size() < 100000)
+            made += u"chanson ";
+        return made;
+    }();
+    return words;
 }
 
-TEST(FieldView, LaysOutEnoughToFillTheFieldAndScrollsOnlyToKeepTheCursorInSight)
+const std::u16string &Emoji()
+{
+    static const std::u16string emoji = [] {
+        std::u16string made;
+        while (made.size() < 100000)
+            made += u"😀";
+        return made;
+    }();
+    return emoji;
+}
+
+struct SpanCase {
+    const char *name;
+    const std::u16string &(*text)();
+    int position, before, after;
+};
+
+const SpanCase spanCases[] = {
+    {"in the middle of words", Words, 50003, 64, 64},
+    {"at the start", Words, 0, 64, 64},
+    {"at the end", Words, 100000, 64, 64},
+    {"in one long word", Emoji, 50000, 64, 64},
+    {"on the low half of a pair", Emoji, 50001, 64, 64},
+};
+
+} // namespace
+
+class LaidOutPart : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(LaidOutPart, LaysOutOnlyNearTheCursorAndNeverInsideACharacter)
+{
+    const SpanCase &c = GetParam();
+    TLineEditor editor;
+    editor.SetText(String(c.text()));
+    const TTextSpan span = editor.SpanAround(c.position, c.before, c.after);
+    EXPECT_LE(span.From, c.position);
+    EXPECT_GE(span.To, c.position);
+    EXPECT_GE(span.From, c.position - c.before - 64);
+    EXPECT_LE(span.To, c.position + c.after + 64);
+    EXPECT_TRUE(span.From == std::max(0, c.position - c.before) || span.From == 0 ||
+                editor.NextCharacter(editor.PreviousCharacter(span.From)) == span.From)
+        << "starts inside a character at " << span.From;
+    EXPECT_TRUE(span.To == editor.Length() || editor.NextCharacter(editor.PreviousCharacter(span.To)) == span.To)
+        << "ends inside a character at " << span.To;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaidOutPart, ::testing::ValuesIn(spanCases), RowName());
+
+TEST(FieldView, LaysOutEnoughToFillTheField)
 {
     // Every unit five pixels wide; the field 100 pixels.
     const auto measure = [](const TLineEditor &e) {
@@ -293,55 +319,83 @@ TEST(FieldView, LaysOutEnoughToFillTheFieldAndScrollsOnlyToKeepTheCursorInSight)
     EXPECT_FALSE(field::Serves(span, span.To, editor.Length())) << "at its edge, where the text goes on";
     EXPECT_FALSE(field::Serves({0, 10}, 5, 11)) << "a short text is laid out whole";
 
-    const struct {
-        const char *name;
-        int scrolled, cursorX, natural;
-        TTextSpan span;
-        int length;
-        bool rightToLeft;
-        int expected;
-    } cases[] = {
-        {"a short text fits: no scroll", 30, 40, 50, {0, 10}, 10, false, 0},
-        {"right to left it stands against the right", 0, 40, 50, {0, 10}, 10, true, -48},
-        {"the cursor past the right edge", 0, 300, 1000, {0, 200}, 200, false, 201},
-        {"the cursor past the left edge", 250, 120, 1000, {0, 200}, 200, false, 120},
-        {"the cursor in sight: no scroll", 250, 300, 1000, {0, 200}, 200, false, 250},
-        {"the text's end kept at the right edge", 950, 990, 1000, {100, 300}, 300, false, 902},
-        {"a span's end where the text goes on is not", 950, 990, 1000, {100, 300}, 900, false, 950},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(field::Scroll(c.scrolled, c.cursorX, c.natural, 100, c.span, c.length, c.rightToLeft), c.expected)
-            << c.name;
 }
 
-TEST(LineEditor, AFieldsTextIsTheUsersInputWhateverSetIt)
-{
-    // A message splicing a field's text into its own words isolates the
-    // text by these marks, however the field was filled.
-    const std::vector<String::TInputRun> whole = {{0, 5}};
-    const struct {
-        const char *name;
-        Action act;
-        std::vector<String::TInputRun> marks;
-    } cases[] = {
-        {"set by the program", [](TLineEditor &e) { e.SetText("Marie"); }, whole},
-        {"typed", [](TLineEditor &e) { e.Type(u"Marie"); }, whole},
-        {"pasted into the middle", [](TLineEditor &e) {
-             e.SetText("Mie");
-             e.MoveCursor(1);
-             e.Insert(u"ar");
-         }, whole},
-        {"undone back to nothing", [](TLineEditor &e) {
-             e.Type(u"Marie");
-             e.Undo();
-         }, {}},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        c.act(editor);
-        EXPECT_EQ(editor.Text().InputRuns(), c.marks) << c.name;
-    }
+namespace {
 
+struct ScrollCase {
+    const char *name;
+    int scrolled, cursorX, natural;
+    TTextSpan span;
+    int length;
+    bool rightToLeft;
+    int expected;
+};
+
+// A field 100 pixels wide.
+const ScrollCase scrollCases[] = {
+    {"a short text fits: no scroll", 30, 40, 50, {0, 10}, 10, false, 0},
+    {"right to left it stands against the right", 0, 40, 50, {0, 10}, 10, true, -48},
+    {"the cursor past the right edge", 0, 300, 1000, {0, 200}, 200, false, 201},
+    {"the cursor past the left edge", 250, 120, 1000, {0, 200}, 200, false, 120},
+    {"the cursor in sight: no scroll", 250, 300, 1000, {0, 200}, 200, false, 250},
+    {"the text's end kept at the right edge", 950, 990, 1000, {100, 300}, 300, false, 902},
+    {"a span's end where the text goes on is not", 950, 990, 1000, {100, 300}, 900, false, 950},
+};
+
+} // namespace
+
+class FieldScroll : public ::testing::TestWithParam<ScrollCase> {};
+
+TEST_P(FieldScroll, OnlyToKeepTheCursorInSight)
+{
+    const ScrollCase &c = GetParam();
+    EXPECT_EQ(field::Scroll(c.scrolled, c.cursorX, c.natural, 100, c.span, c.length, c.rightToLeft), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldScroll, ::testing::ValuesIn(scrollCases), RowName());
+
+namespace {
+
+// A message splicing a field's text into its own words isolates the text by
+// these marks, however the field was filled.
+const std::vector<String::TInputRun> whole = {{0, 5}};
+
+struct InputCase {
+    const char *name;
+    Action act;
+    std::vector<String::TInputRun> marks;
+};
+
+const InputCase inputCases[] = {
+    {"set by the program", [](TLineEditor &e) { e.SetText("Marie"); }, whole},
+    {"typed", [](TLineEditor &e) { e.Type(u"Marie"); }, whole},
+    {"pasted into the middle", [](TLineEditor &e) {
+         e.SetText("Mie");
+         e.MoveCursor(1);
+         e.Insert(u"ar");
+     }, whole},
+    {"undone back to nothing", [](TLineEditor &e) {
+         e.Type(u"Marie");
+         e.Undo();
+     }, {}},
+};
+
+} // namespace
+
+class FieldInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(FieldInput, IsMarkedAsTheUsersInputWhateverSetIt)
+{
+    TLineEditor editor;
+    GetParam().act(editor);
+    EXPECT_EQ(editor.Text().InputRuns(), GetParam().marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldInput, ::testing::ValuesIn(inputCases), RowName());
+
+TEST(LineEditor, ReplacingKeepsTheInputMarksToWhatStays)
+{
     // Replacing inside a marked text keeps the marks to what stays, and
     // takes in what comes where they meet.
     String spliced = "Vous aimez " + String("Paul").AsInput() + " !";
