@@ -24,33 +24,43 @@ protected:
     void TearDown() override { Application->Shutdown(); }
 };
 
-TEST_F(Layer, EachKindOfDialogHasItsCaptionAndIcon)
+namespace {
+
+struct DialogKindCase {
+    const char *name;
+    void (*show)();
+    const char *caption;
+    const char *icon;
+};
+
+const DialogKindCase dialogKinds[] = {
+    {"warning", [] { MessageDlg("a", mtWarning, {mbOK}, 0); }, "Warning", "Warning"},
+    {"information", [] { MessageDlg("b", mtInformation, {mbOK}, 0); }, "Information", "Information"},
+    {"error", [] { MessageDlg("c", mtError, {mbOK}, 0); }, "Error", "Error"},
+    {"plain message", [] { ShowMessage("d"); }, "Verolune", ""},
+    {"exception", [] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
+};
+
+} // namespace
+
+class DialogKind : public Layer, public ::testing::WithParamInterface<DialogKindCase> {};
+
+TEST_P(DialogKind, HasItsCaptionAndIconAndIsCentred)
 {
-    struct Kind {
-        std::function<void()> show;
-        const char *caption;
-        const char *icon;
-    };
-    const Kind kinds[] = {
-        {[] { MessageDlg("a", mtWarning, {mbOK}, 0); }, "Warning", "Warning"},
-        {[] { MessageDlg("b", mtInformation, {mbOK}, 0); }, "Information", "Information"},
-        {[] { MessageDlg("c", mtError, {mbOK}, 0); }, "Error", "Error"},
-        {[] { ShowMessage("d"); }, "Verolune", ""},
-        {[] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
-    };
+    const DialogKindCase &kind = GetParam();
     const TRect screen = driver::Screen();
-    for (const Kind &kind : kinds) {
-        DialogAnswerer answerer;
-        kind.show();
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].caption, kind.caption);
-        EXPECT_EQ(answerer.seen[0].icon, kind.icon) << kind.caption;
-        const TRect &frame = answerer.seen[0].frame;
-        const int off = std::abs(2 * frame.Left + frame.Width - 2 * screen.Left - screen.Width) / 2 +
-                        std::abs(2 * frame.Top + frame.Height - 2 * screen.Top - screen.Height) / 2;
-        EXPECT_LE(off, 2) << kind.caption << " centred";
-    }
+    DialogAnswerer answerer;
+    kind.show();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].caption, kind.caption);
+    EXPECT_EQ(answerer.seen[0].icon, kind.icon);
+    const TRect &frame = answerer.seen[0].frame;
+    const int off = std::abs(2 * frame.Left + frame.Width - 2 * screen.Left - screen.Width) / 2 +
+                    std::abs(2 * frame.Top + frame.Height - 2 * screen.Top - screen.Height) / 2;
+    EXPECT_LE(off, 2) << "centred";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogKind, ::testing::ValuesIn(dialogKinds), RowName());
 
 TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
 {
@@ -238,47 +248,62 @@ public:
 
 } // namespace
 
-TEST_F(Layer, AWindowKeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
+namespace {
+
+struct PlacedCase {
+    const char *name;
+    // The designed place of the frame, and client size, on a work area.
+    TRect (*bounds)(const TRect &work);
+    const char *position;
+};
+
+const PlacedCase placedCases[] = {
+    {"larger than the screen, centred", [](const TRect &work) { return TRect{0, 0, work.Width + 200, work.Height + 150}; },
+     "poScreenCenter"},
+    {"larger than the screen, placed",
+     [](const TRect &work) { return TRect{work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150}; },
+     "poDesigned"},
+    {"placed past the bottom right",
+     [](const TRect &work) { return TRect{work.Right() - 100, work.Bottom() - 60, 300, 200}; }, "poDesigned"},
+    {"placed past the top left", [](const TRect &work) { return TRect{work.Left - 150, work.Top - 100, 300, 200}; },
+     "poDesigned"},
+};
+
+} // namespace
+
+class WindowOnScreen : public Layer, public ::testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(WindowOnScreen, KeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
 {
-    const TRect work = driver::WorkArea();
-    const struct {
-        const char *name;
-        TRect bounds; // designed place of the frame, and client size
-        const char *position;
-    } cases[] = {
-        {"larger than the screen, centred", {0, 0, work.Width + 200, work.Height + 150}, "poScreenCenter"},
-        {"larger than the screen, placed", {work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150},
-         "poDesigned"},
-        {"placed past the bottom right", {work.Right() - 100, work.Bottom() - 60, 300, 200}, "poDesigned"},
-        {"placed past the top left", {work.Left - 150, work.Top - 100, 300, 200}, "poDesigned"},
-    };
-    for (const auto &c : cases) {
-        auto *form = new TPlacedForm(c.bounds, c.position);
-        form->Show();
-        EXPECT_TRUE(driver::WaitFor([&] { return driver::Active(form); })) << c.name;
-        // Time for a window manager to take the window in, and resize it if
-        // it would.
-        driver::Wait(300);
-        // Where the page stands for the screen, it grows to hold the window.
-        const TRect frame = driver::Frame(form), now = driver::WorkArea();
-        EXPECT_EQ(driver::ClientSize(form), (TSize{c.bounds.Width, c.bounds.Height})) << c.name << ": not squeezed";
-        if (frame.Width <= now.Width && frame.Height <= now.Height) {
-            EXPECT_GE(frame.Left, now.Left) << c.name;
-            EXPECT_GE(frame.Top, now.Top) << c.name;
-            EXPECT_LE(frame.Right(), now.Right()) << c.name;
-            EXPECT_LE(frame.Bottom(), now.Bottom()) << c.name;
-        } else {
-            // Under Wine the window manager's frame stands at the corner,
-            // and the window's own border a few pixels past it, outside.
-            constexpr int border = 4;
-            EXPECT_NEAR(frame.Left, now.Left, border) << c.name;
-            EXPECT_NEAR(frame.Top, now.Top, border) << c.name;
-        }
-        // The button the screen cannot show is still a Tab away.
-        driver::PressKey(form->Edit1, driver::Key::Tab);
-        EXPECT_TRUE(driver::Focused(form->Button1)) << c.name;
-        driver::PressKey(form->Button1, driver::Key::Return);
-        EXPECT_EQ(form->clicks, 1) << c.name;
-        delete form;
+    const PlacedCase &c = GetParam();
+    const TRect bounds = c.bounds(driver::WorkArea());
+    auto *form = new TPlacedForm(bounds, c.position);
+    form->Show();
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::Active(form); }));
+    // Time for a window manager to take the window in, and resize it if
+    // it would.
+    driver::Wait(300);
+    // Where the page stands for the screen, it grows to hold the window.
+    const TRect frame = driver::Frame(form), now = driver::WorkArea();
+    EXPECT_EQ(driver::ClientSize(form), (TSize{bounds.Width, bounds.Height})) << "not squeezed";
+    if (frame.Width <= now.Width && frame.Height <= now.Height) {
+        EXPECT_GE(frame.Left, now.Left);
+        EXPECT_GE(frame.Top, now.Top);
+        EXPECT_LE(frame.Right(), now.Right());
+        EXPECT_LE(frame.Bottom(), now.Bottom());
+    } else {
+        // Under Wine the window manager's frame stands at the corner,
+        // and the window's own border a few pixels past it, outside.
+        constexpr int border = 4;
+        EXPECT_NEAR(frame.Left, now.Left, border);
+        EXPECT_NEAR(frame.Top, now.Top, border);
     }
+    // The button the screen cannot show is still a Tab away.
+    driver::PressKey(form->Edit1, driver::Key::Tab);
+    EXPECT_TRUE(driver::Focused(form->Button1));
+    driver::PressKey(form->Button1, driver::Key::Return);
+    EXPECT_EQ(form->clicks, 1);
+    delete form;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowOnScreen, ::testing::ValuesIn(placedCases), RowName());
