@@ -67,7 +67,7 @@ public:
 protected:
     // `component`, which this one watches, goes or changed.
     virtual void Notification(TComponent *, TOperation) {}
-    // Tells every component watching this one.
+    // Tells every component linked with this one by FreeNotification.
     void NotifyWatchers(TOperation operation);
 
     // Runs an event handler; an exception escaping it is shown to the user and
