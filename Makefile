@@ -1,8 +1,9 @@
 # The two commands that matter:
 #   make run    build and start the program
 #   make test   build and run every test
-# Build trees and their settings are CMake presets (CMakePresets.json): run,
-# test, sanitize, windows and web.
+# Build trees and their settings are CMake presets (CMakePresets.json): run
+# (build/), test (build-test/), sanitize, windows and web; the program alone
+# and with its tests never share a tree.
 BUILD := build
 JOBS ?= $(shell nproc)
 
@@ -19,14 +20,10 @@ build:
 run: build
 	./$(BUILD)/verolune
 
+# Every stage runs, even after one fails, and a summary of each ends it.
 test:
 	@tools/install-deps test
-	cmake --preset test
-	cmake --build --preset test -j $(JOBS)
-	ctest --preset test -j $(JOBS)
-	JOBS=$(JOBS) tools/sanitized-tests
-	$(MAKE) test-windows
-	$(MAKE) test-web
+	JOBS=$(JOBS) tools/test-stages
 
 # The Windows program, cross-compiled: build-windows/verolune.exe.
 windows:
@@ -49,6 +46,7 @@ web:
 
 # The page on this machine alone: http://127.0.0.1:$(PORT)/
 PORT ?= 8000
+# Debian's python3, for which python3-brotli is installed.
 serve: web
 	/usr/bin/python3 tools/serve-web.py --port $(PORT) build-web/site
 
@@ -73,4 +71,4 @@ soak:
 	bench/soak $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan build-windows build-web
+	rm -rf $(BUILD) build-test build-asan build-windows build-web

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Application.h"
+#include "vcl/ScrollBox.h"
 #include "vcl/StdCtrls.h"
 
 class TForm1 : public vcl::TForm {

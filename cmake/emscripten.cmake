@@ -1,7 +1,12 @@
 # Building for the browser with Debian's emscripten:
 #   cmake -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake ...
 # The program is static files: its script, its .wasm and the page around them.
-include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+# Its own toolchain file lies beside emcc itself (Debian's /usr/bin/emcc
+# points into /usr/share/emscripten, an emsdk's is in its tree).
+find_program(VEROLUNE_EMCC emcc REQUIRED DOC "Debian package emscripten")
+file(REAL_PATH ${VEROLUNE_EMCC} emcc_real)
+get_filename_component(emscripten_root ${emcc_real} DIRECTORY)
+include(${emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
 
 # Linking finds the tools emcc needs, and fails on a stale ASYNCIFY list.
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/emscripten-link)

@@ -3,6 +3,7 @@
 // buttons, Escape closes no window without a Cancel button, a pasted line
 // stays one line, a disabled window stays inactive, and dialog text breaks
 // only at spaces.
+#include "support/Rows.h"
 #include "support/Instructions.h"
 #include "support/Program.h"
 
@@ -175,23 +176,36 @@ TEST_F(Habits, EnterOnCiaoEndsTheProgram)
     EXPECT_TRUE(Application->Terminated());
 }
 
-TEST_F(Habits, APastedLineBreakBecomesOneSpace)
+namespace {
+
+struct PastedCase {
+    const char *name;
+    String pasted, shown;
+};
+
+const PastedCase pastedCases[] = {
+    {"line feed", "Marie\nClaire", "Marie Claire"},
+    {"carriage return and line feed", "Marie\r\nClaire", "Marie Claire"},
+    {"carriage return", "Marie\rClaire", "Marie Claire"},
+    {"several", "\r\n\nMarie\r", "  Marie "},
+};
+
+} // namespace
+
+class PastedBreak : public Habits, public ::testing::WithParamInterface<PastedCase> {};
+
+TEST_P(PastedBreak, BecomesOneSpace)
 {
-    const struct {
-        const char *name;
-        String pasted, shown;
-    } cases[] = {
-        {"line feed", "Marie\nClaire", "Marie Claire"},
-        {"carriage return and line feed", "Marie\r\nClaire", "Marie Claire"},
-        {"carriage return", "Marie\rClaire", "Marie Claire"},
-        {"several", "\r\n\nMarie\r", "  Marie "},
-    };
-    for (const auto &c : cases) {
-        Form1->Edit3->Text = "";
-        driver::Paste(Form1->Edit3, c.pasted);
-        EXPECT_EQ(Form1->Edit3->Text(), c.shown) << c.name;
-        EXPECT_EQ(driver::Text(Form1->Edit3), c.shown) << c.name << ": the field shows what it holds";
-    }
+    Form1->Edit3->Text = "";
+    driver::Paste(Form1->Edit3, GetParam().pasted);
+    EXPECT_EQ(Form1->Edit3->Text(), GetParam().shown);
+    EXPECT_EQ(driver::Text(Form1->Edit3), GetParam().shown) << "the field shows what it holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastedBreak, ::testing::ValuesIn(pastedCases), RowName());
+
+TEST_F(Habits, APastedLineBreakGoesInAtTheCursorAndOnToTheMessages)
+{
     // Into what is there, at the cursor, and on to the messages as shown.
     Form1->Edit3->Text = "";
     driver::TypeText(Form1->Edit3, "Anne");
@@ -206,26 +220,40 @@ TEST_F(Habits, APastedLineBreakBecomesOneSpace)
     EXPECT_EQ(answerer.seen[4].text, "La personne que vous aimez est Anne-Marie Claire");
 }
 
-TEST_F(Habits, CtrlASelectsAllOfAFieldOrABox)
+namespace {
+
+// What a field holds before Ctrl+A; the letter typed after it replaces all
+// of that.
+struct SelectAllCase {
+    const char *name;
+    TEdit *(*field)();
+    void (*fill)(TEdit *field);
+};
+
+const SelectAllCase selectAllCases[] = {
+    {"a word typed", [] { return Form1->Edit3; }, [](TEdit *field) { driver::TypeText(field, "Anne"); }},
+    {"lines pasted", [] { return Form1->Edit4; }, [](TEdit *field) { driver::Paste(field, "Marie\r\nClaire Dupont"); }},
+};
+
+} // namespace
+
+class CtrlA : public Habits, public ::testing::WithParamInterface<SelectAllCase> {};
+
+TEST_P(CtrlA, SelectsAllOfAField)
 {
-    // What a field holds before Ctrl+A; the letter typed after it replaces
-    // all of that.
-    const struct {
-        const char *name;
-        TEdit *field;
-        void (*fill)(TEdit *field);
-    } cases[] = {
-        {"a word typed", Form1->Edit3, [](TEdit *field) { driver::TypeText(field, "Anne"); }},
-        {"lines pasted", Form1->Edit4, [](TEdit *field) { driver::Paste(field, "Marie\r\nClaire Dupont"); }},
-    };
-    for (const auto &c : cases) {
-        c.fill(c.field);
-        ASSERT_FALSE(c.field->Text().IsEmpty()) << c.name;
-        driver::PressKey(c.field, driver::Key::CtrlA);
-        driver::TypeText(c.field, "Zoé");
-        EXPECT_EQ(c.field->Text(), String("Zoé")) << c.name;
-        EXPECT_EQ(driver::Text(c.field), String("Zoé")) << c.name;
-    }
+    TEdit *field = GetParam().field();
+    GetParam().fill(field);
+    ASSERT_FALSE(field->Text().IsEmpty());
+    driver::PressKey(field, driver::Key::CtrlA);
+    driver::TypeText(field, "Zoé");
+    EXPECT_EQ(field->Text(), String("Zoé"));
+    EXPECT_EQ(driver::Text(field), String("Zoé"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CtrlA, ::testing::ValuesIn(selectAllCases), RowName());
+
+TEST_F(Habits, CtrlASelectsAllOfTheIntroduction)
+{
     // In the read-only introduction, all of it is selected and copied.
     driver::PressKey(Form1->Memo1, driver::Key::CtrlA);
     driver::PressKey(Form1->Memo1, driver::Key::CtrlC);

@@ -1,15 +1,16 @@
 // The layer as the program relies on it: message dialogs, timers, and
 // controls that outlive their container.
+#include "support/Rows.h"
 #include "support/Program.h"
 
 #include "vcl/Application.h"
 #include "vcl/Dialogs.h"
 #include "vcl/ExtCtrls.h"
+#include "vcl/ScrollBox.h"
 #include "vcl/StdCtrls.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 
 using namespace vcl;
 
@@ -23,33 +24,43 @@ protected:
     void TearDown() override { Application->Shutdown(); }
 };
 
-TEST_F(Layer, EachKindOfDialogHasItsCaptionAndIcon)
+namespace {
+
+struct DialogKindCase {
+    const char *name;
+    void (*show)();
+    const char *caption;
+    const char *icon;
+};
+
+const DialogKindCase dialogKinds[] = {
+    {"warning", [] { MessageDlg("a", mtWarning, {mbOK}, 0); }, "Warning", "Warning"},
+    {"information", [] { MessageDlg("b", mtInformation, {mbOK}, 0); }, "Information", "Information"},
+    {"error", [] { MessageDlg("c", mtError, {mbOK}, 0); }, "Error", "Error"},
+    {"plain message", [] { ShowMessage("d"); }, "Verolune", ""},
+    {"exception", [] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
+};
+
+} // namespace
+
+class DialogKind : public Layer, public ::testing::WithParamInterface<DialogKindCase> {};
+
+TEST_P(DialogKind, HasItsCaptionAndIconAndIsCentred)
 {
-    struct Kind {
-        std::function<void()> show;
-        const char *caption;
-        const char *icon;
-    };
-    const Kind kinds[] = {
-        {[] { MessageDlg("a", mtWarning, {mbOK}, 0); }, "Warning", "Warning"},
-        {[] { MessageDlg("b", mtInformation, {mbOK}, 0); }, "Information", "Information"},
-        {[] { MessageDlg("c", mtError, {mbOK}, 0); }, "Error", "Error"},
-        {[] { ShowMessage("d"); }, "Verolune", ""},
-        {[] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
-    };
+    const DialogKindCase &kind = GetParam();
     const TRect screen = driver::Screen();
-    for (const Kind &kind : kinds) {
-        DialogAnswerer answerer;
-        kind.show();
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        EXPECT_EQ(answerer.seen[0].caption, kind.caption);
-        EXPECT_EQ(answerer.seen[0].icon, kind.icon) << kind.caption;
-        const TRect &frame = answerer.seen[0].frame;
-        const int off = std::abs(2 * frame.Left + frame.Width - 2 * screen.Left - screen.Width) / 2 +
-                        std::abs(2 * frame.Top + frame.Height - 2 * screen.Top - screen.Height) / 2;
-        EXPECT_LE(off, 2) << kind.caption << " centred";
-    }
+    DialogAnswerer answerer;
+    kind.show();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(answerer.seen[0].caption, kind.caption);
+    EXPECT_EQ(answerer.seen[0].icon, kind.icon);
+    const TRect &frame = answerer.seen[0].frame;
+    const int off = std::abs(2 * frame.Left + frame.Width - 2 * screen.Left - screen.Width) / 2 +
+                    std::abs(2 * frame.Top + frame.Height - 2 * screen.Top - screen.Height) / 2;
+    EXPECT_LE(off, 2) << "centred";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DialogKind, ::testing::ValuesIn(dialogKinds), RowName());
 
 TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
 {
@@ -61,76 +72,47 @@ TEST_F(Layer, CtrlCCopiesTheWholeDialogAsText)
                                        "---------------------------\n");
 }
 
-TEST_F(Layer, ATimerTheWindowSystemRefusesIsReported)
+namespace {
+
+struct TickingTimerCase {
+    const char *name;
+    int interval;
+    bool stopByDisabling; // else by clearing the handler
+};
+
+const TickingTimerCase tickingTimerCases[] = {
+    // Below the window system's floor it ticks at the floor.
+    {"a short interval, which reads back as set", 1, true},
+    {"a handler starts an enabled timer, clearing it stops it", 10, false},
+};
+
+} // namespace
+
+class TickingTimer : public Layer, public ::testing::WithParamInterface<TickingTimerCase> {};
+
+TEST_P(TickingTimer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)
 {
-    String error;
-#ifdef _WIN32
-    // Win32 gives every thread timers, loop or not. What it refuses is a
-    // timer on a window that is gone, as a thread's windows are once it
-    // ends: this timer was made, and ran, on such a thread.
-    std::unique_ptr<TTimer> timer;
-    std::thread([&] {
-        timer = std::make_unique<TTimer>(nullptr);
-        timer->OnTimer = [](TObject *) {};
-        timer->Enabled = false;
-    }).join();
-    try {
-        timer->Enabled = true;
-    } catch (const EOutOfResources &e) {
-        error = e.Message;
-    }
-    EXPECT_FALSE(timer->Running());
-#elif defined(__EMSCRIPTEN__)
-    GTEST_SKIP() << "a page's timers are never refused, and it has no second thread to ask from";
-#else
-    // A thread without a message loop is one where the toolkit cannot run
-    // timers.
-    std::thread([&] {
-        TTimer timer(nullptr);
+    const TickingTimerCase &c = GetParam();
+    TTimer timer(nullptr);
+    timer.Interval = c.interval;
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_FALSE(timer.Running()) << "no handler yet";
+    int ticks = 0;
+    timer.OnTimer = [&](TObject *) { ++ticks; };
+    EXPECT_TRUE(timer.Running());
+    EXPECT_EQ(timer.Interval(), c.interval);
+    EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
+    if (c.stopByDisabling)
         timer.Enabled = false;
-        timer.OnTimer = [](TObject *) {};
-        try {
-            timer.Enabled = true;
-        } catch (const EOutOfResources &e) {
-            error = e.Message;
-        }
-    }).join();
-#endif
-    EXPECT_EQ(error, "Not enough timers available");
+    else
+        timer.OnTimer = nullptr;
+    EXPECT_FALSE(timer.Running());
+    const int before = ticks;
+    driver::Wait(50);
+    EXPECT_EQ(ticks, before);
 }
 
-TEST_F(Layer, ATimerTicksWhileEnabledWithAHandlerAndStopsWhenEitherGoes)
-{
-    const struct {
-        const char *name;
-        int interval;
-        bool stopByDisabling; // else by clearing the handler
-    } cases[] = {
-        // Below the window system's floor it ticks at the floor.
-        {"a short interval, which reads back as set", 1, true},
-        {"a handler starts an enabled timer, clearing it stops it", 10, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TTimer timer(nullptr);
-        timer.Interval = c.interval;
-        EXPECT_TRUE(timer.Enabled());
-        EXPECT_FALSE(timer.Running()) << "no handler yet";
-        int ticks = 0;
-        timer.OnTimer = [&](TObject *) { ++ticks; };
-        EXPECT_TRUE(timer.Running());
-        EXPECT_EQ(timer.Interval(), c.interval);
-        EXPECT_TRUE(driver::WaitFor([&] { return ticks >= 3; }));
-        if (c.stopByDisabling)
-            timer.Enabled = false;
-        else
-            timer.OnTimer = nullptr;
-        EXPECT_FALSE(timer.Running());
-        const int before = ticks;
-        driver::Wait(50);
-        EXPECT_EQ(ticks, before);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Table, TickingTimer, ::testing::ValuesIn(tickingTimerCases), RowName());
 
 TEST_F(Layer, AFailingTickShowsItsErrorOnceAtATime)
 {
@@ -157,41 +139,50 @@ TEST_F(Layer, AFailingTickShowsItsErrorOnceAtATime)
     EXPECT_EQ(answerer.seen[0].text, "raté");
 }
 
-TEST_F(Layer, TerminateEndsTheDialogsAndShowsNoMore)
+namespace {
+
+struct TerminateInDialogsCase {
+    const char *name;
+    bool insideADialog; // else in a button's handler
+};
+
+const TerminateInDialogsCase terminateInDialogsCases[] = {
+    {"a dialog after Terminate in a handler does not show", false},
+    {"Terminate inside a dialog's loop ends it", true},
+};
+
+} // namespace
+
+class TerminateInDialogs : public Layer, public ::testing::WithParamInterface<TerminateInDialogsCase> {};
+
+TEST_P(TerminateInDialogs, TerminateEndsTheDialogsAndShowsNoMore)
 {
-    const struct {
-        const char *name;
-        bool insideADialog; // else in a button's handler
-    } cases[] = {
-        {"a dialog after Terminate in a handler does not show", false},
-        {"Terminate inside a dialog's loop ends it", true},
+    const TerminateInDialogsCase &c = GetParam();
+    Application->Initialize();
+    auto *form = new TForm(Application);
+    auto *button = new TButton(form);
+    button->SetParent(form);
+    bool wentOn = false;
+    button->OnClick = [&](TObject *) {
+        if (c.insideADialog)
+            ShowMessage("la première");
+        else
+            Application->Terminate();
+        ShowMessage("après");
+        wentOn = true;
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        Application->Initialize();
-        auto *form = new TForm(Application);
-        auto *button = new TButton(form);
-        button->SetParent(form);
-        bool wentOn = false;
-        button->OnClick = [&](TObject *) {
-            if (c.insideADialog)
-                ShowMessage("la première");
-            else
-                Application->Terminate();
-            ShowMessage("après");
-            wentOn = true;
-        };
-        DialogAnswerer answerer([&](int) { return c.insideADialog ? Dismiss::Leave : Dismiss::Ok; });
-        answerer.onShown = [](SeenDialog &) { Application->Terminate(); };
-        form->Show();
-        driver::Click(button);
-        EXPECT_TRUE(wentOn);
-        EXPECT_EQ(answerer.seen.size(), c.insideADialog ? 1u : 0u);
-        EXPECT_TRUE(Application->Terminated());
-        Application->Run(); // returns at once, and frees the windows
-        EXPECT_TRUE(Application->Components().empty());
-    }
+    DialogAnswerer answerer([&](int) { return c.insideADialog ? Dismiss::Leave : Dismiss::Ok; });
+    answerer.onShown = [](SeenDialog &) { Application->Terminate(); };
+    form->Show();
+    driver::Click(button);
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(answerer.seen.size(), c.insideADialog ? 1u : 0u);
+    EXPECT_TRUE(Application->Terminated());
+    Application->Run(); // returns at once, and frees the windows
+    EXPECT_TRUE(Application->Components().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminateInDialogs, ::testing::ValuesIn(terminateInDialogsCases), RowName());
 
 TEST_F(Layer, AControlMovedOnAShownWindowShowsInItsNewPlace)
 {
@@ -257,47 +248,62 @@ public:
 
 } // namespace
 
-TEST_F(Layer, AWindowKeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
+namespace {
+
+struct PlacedCase {
+    const char *name;
+    // The designed place of the frame, and client size, on a work area.
+    TRect (*bounds)(const TRect &work);
+    const char *position;
+};
+
+const PlacedCase placedCases[] = {
+    {"larger than the screen, centred", [](const TRect &work) { return TRect{0, 0, work.Width + 200, work.Height + 150}; },
+     "poScreenCenter"},
+    {"larger than the screen, placed",
+     [](const TRect &work) { return TRect{work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150}; },
+     "poDesigned"},
+    {"placed past the bottom right",
+     [](const TRect &work) { return TRect{work.Right() - 100, work.Bottom() - 60, 300, 200}; }, "poDesigned"},
+    {"placed past the top left", [](const TRect &work) { return TRect{work.Left - 150, work.Top - 100, 300, 200}; },
+     "poDesigned"},
+};
+
+} // namespace
+
+class WindowOnScreen : public Layer, public ::testing::WithParamInterface<PlacedCase> {};
+
+TEST_P(WindowOnScreen, KeepsItsSizeAndAsMuchAsFitsOfItOnTheScreen)
 {
-    const TRect work = driver::WorkArea();
-    const struct {
-        const char *name;
-        TRect bounds; // designed place of the frame, and client size
-        const char *position;
-    } cases[] = {
-        {"larger than the screen, centred", {0, 0, work.Width + 200, work.Height + 150}, "poScreenCenter"},
-        {"larger than the screen, placed", {work.Left + 40, work.Top + 30, work.Width + 200, work.Height + 150},
-         "poDesigned"},
-        {"placed past the bottom right", {work.Right() - 100, work.Bottom() - 60, 300, 200}, "poDesigned"},
-        {"placed past the top left", {work.Left - 150, work.Top - 100, 300, 200}, "poDesigned"},
-    };
-    for (const auto &c : cases) {
-        auto *form = new TPlacedForm(c.bounds, c.position);
-        form->Show();
-        EXPECT_TRUE(driver::WaitFor([&] { return driver::Active(form); })) << c.name;
-        // Time for a window manager to take the window in, and resize it if
-        // it would.
-        driver::Wait(300);
-        // Where the page stands for the screen, it grows to hold the window.
-        const TRect frame = driver::Frame(form), now = driver::WorkArea();
-        EXPECT_EQ(driver::ClientSize(form), (TSize{c.bounds.Width, c.bounds.Height})) << c.name << ": not squeezed";
-        if (frame.Width <= now.Width && frame.Height <= now.Height) {
-            EXPECT_GE(frame.Left, now.Left) << c.name;
-            EXPECT_GE(frame.Top, now.Top) << c.name;
-            EXPECT_LE(frame.Right(), now.Right()) << c.name;
-            EXPECT_LE(frame.Bottom(), now.Bottom()) << c.name;
-        } else {
-            // Under Wine the window manager's frame stands at the corner,
-            // and the window's own border a few pixels past it, outside.
-            constexpr int border = 4;
-            EXPECT_NEAR(frame.Left, now.Left, border) << c.name;
-            EXPECT_NEAR(frame.Top, now.Top, border) << c.name;
-        }
-        // The button the screen cannot show is still a Tab away.
-        driver::PressKey(form->Edit1, driver::Key::Tab);
-        EXPECT_TRUE(driver::Focused(form->Button1)) << c.name;
-        driver::PressKey(form->Button1, driver::Key::Return);
-        EXPECT_EQ(form->clicks, 1) << c.name;
-        delete form;
+    const PlacedCase &c = GetParam();
+    const TRect bounds = c.bounds(driver::WorkArea());
+    auto *form = new TPlacedForm(bounds, c.position);
+    form->Show();
+    EXPECT_TRUE(driver::WaitFor([&] { return driver::Active(form); }));
+    // Time for a window manager to take the window in, and resize it if
+    // it would.
+    driver::Wait(300);
+    // Where the page stands for the screen, it grows to hold the window.
+    const TRect frame = driver::Frame(form), now = driver::WorkArea();
+    EXPECT_EQ(driver::ClientSize(form), (TSize{bounds.Width, bounds.Height})) << "not squeezed";
+    if (frame.Width <= now.Width && frame.Height <= now.Height) {
+        EXPECT_GE(frame.Left, now.Left);
+        EXPECT_GE(frame.Top, now.Top);
+        EXPECT_LE(frame.Right(), now.Right());
+        EXPECT_LE(frame.Bottom(), now.Bottom());
+    } else {
+        // Under Wine the window manager's frame stands at the corner,
+        // and the window's own border a few pixels past it, outside.
+        constexpr int border = 4;
+        EXPECT_NEAR(frame.Left, now.Left, border);
+        EXPECT_NEAR(frame.Top, now.Top, border);
     }
+    // The button the screen cannot show is still a Tab away.
+    driver::PressKey(form->Edit1, driver::Key::Tab);
+    EXPECT_TRUE(driver::Focused(form->Button1));
+    driver::PressKey(form->Button1, driver::Key::Return);
+    EXPECT_EQ(form->clicks, 1);
+    delete form;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowOnScreen, ::testing::ValuesIn(placedCases), RowName());

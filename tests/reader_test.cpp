@@ -1,4 +1,5 @@
 // Layouts that cannot be read or bound stop with file, line and name.
+#include "support/Rows.h"
 #include "support/Program.h"
 
 #include "vcl/Application.h"
@@ -74,47 +75,55 @@ TEST_F(Reader, AGoodLayoutBindsFieldsAndHandlers)
     EXPECT_EQ(form->clicks, 1);
 }
 
-TEST_F(Reader, EveryMismatchNamesFileLineAndName)
+namespace {
+
+const BadLayout badLayouts[] = {
+    {"unknown class", Replaced(Layout(), "Edit1: TEdit", "Edit1: TEditt"),
+     "test.form:3: TEditt: unknown class for Edit1"},
+    {"unknown property", Layout("    Lfet = 3\n"), "test.form:5: Lfet: TEdit has no such property"},
+    {"number expected", Layout("    Width = abc\n"), "test.form:5: Width: expects a whole number"},
+    {"unknown colour", Layout("    Color = clSilverr\n"), "test.form:5: Color: 'clSilverr' is not a colour"},
+    {"unknown enum value", Layout("    Visible = Yes\n"), "test.form:5: Visible: 'Yes' is not a value it can take"},
+    {"set twice", Layout("    Left = 9\n"), "test.form:5: Left: set twice in Edit1"},
+    {"field missing from the form", Replaced(Layout(), "Edit1: TEdit", "Edit2: TEdit"),
+     "test.form:3: Edit2: TTestForm has no field of that name"},
+    {"object missing from the layout",
+     Replaced(Layout(), "  object Edit1: TEdit\n    Left = 8\n  end\n", ""),
+     "test.form:1: Edit1: TTestForm declares Edit1 but the layout has no object of that name"},
+    {"wrong kind of control", Replaced(Layout(), "Edit1: TEdit", "Edit1: TButton"),
+     "test.form:3: Edit1: TTestForm declares it as TEdit, the layout as TButton"},
+    {"unknown handler", Replaced(Layout(), "= Button1Click", "= Button1Clik"),
+     "test.form:7: Button1Clik: TTestForm has no handler of that name"},
+    {"handler of the wrong kind", Replaced(Layout(), "= Button1Click", "= FormClose"),
+     "test.form:7: OnClick: TButton has no such event taking the parameters of FormClose"},
+    {"event the class lacks", Layout("    OnClick = Button1Click\n"),
+     "test.form:5: OnClick: TEdit has no such event taking the parameters of Button1Click"},
+    {"layout of another form", Replaced(Layout(), ": TTestForm", ": TForm9"),
+     "test.form:1: TForm9: the layout is for TForm9, not TTestForm"},
+    {"text not closed", Layout("    Text = 'open\n"), "test.form:5: ': text not closed on its line"},
+    {"missing end", Layout().substr(0, Layout().size() - 4), "test.form:9: (end of file): expected a property, an object or 'end' in TestForm"},
+    {"text after the end", Layout() + "end\n", "test.form:10: end: text after the last 'end'"},
+    {"controls inside an edit", Layout("    object Button2: TButton\n    end\n"),
+     "test.form:5: Button2: Edit1 cannot hold other objects"},
+};
+
+} // namespace
+
+class Mismatch : public Reader, public ::testing::WithParamInterface<BadLayout> {};
+
+TEST_P(Mismatch, NamesFileLineAndName)
 {
-    const BadLayout cases[] = {
-        {"unknown class", Replaced(Layout(), "Edit1: TEdit", "Edit1: TEditt"),
-         "test.form:3: TEditt: unknown class for Edit1"},
-        {"unknown property", Layout("    Lfet = 3\n"), "test.form:5: Lfet: TEdit has no such property"},
-        {"number expected", Layout("    Width = abc\n"), "test.form:5: Width: expects a whole number"},
-        {"unknown colour", Layout("    Color = clSilverr\n"), "test.form:5: Color: 'clSilverr' is not a colour"},
-        {"unknown enum value", Layout("    Visible = Yes\n"), "test.form:5: Visible: 'Yes' is not a value it can take"},
-        {"set twice", Layout("    Left = 9\n"), "test.form:5: Left: set twice in Edit1"},
-        {"field missing from the form", Replaced(Layout(), "Edit1: TEdit", "Edit2: TEdit"),
-         "test.form:3: Edit2: TTestForm has no field of that name"},
-        {"object missing from the layout",
-         Replaced(Layout(), "  object Edit1: TEdit\n    Left = 8\n  end\n", ""),
-         "test.form:1: Edit1: TTestForm declares Edit1 but the layout has no object of that name"},
-        {"wrong kind of control", Replaced(Layout(), "Edit1: TEdit", "Edit1: TButton"),
-         "test.form:3: Edit1: TTestForm declares it as TEdit, the layout as TButton"},
-        {"unknown handler", Replaced(Layout(), "= Button1Click", "= Button1Clik"),
-         "test.form:7: Button1Clik: TTestForm has no handler of that name"},
-        {"handler of the wrong kind", Replaced(Layout(), "= Button1Click", "= FormClose"),
-         "test.form:7: OnClick: TButton has no such event taking the parameters of FormClose"},
-        {"event the class lacks", Layout("    OnClick = Button1Click\n"),
-         "test.form:5: OnClick: TEdit has no such event taking the parameters of Button1Click"},
-        {"layout of another form", Replaced(Layout(), ": TTestForm", ": TForm9"),
-         "test.form:1: TForm9: the layout is for TForm9, not TTestForm"},
-        {"text not closed", Layout("    Text = 'open\n"), "test.form:5: ': text not closed on its line"},
-        {"missing end", Layout().substr(0, Layout().size() - 4), "test.form:9: (end of file): expected a property, an object or 'end' in TestForm"},
-        {"text after the end", Layout() + "end\n", "test.form:10: end: text after the last 'end'"},
-        {"controls inside an edit", Layout("    object Button2: TButton\n    end\n"),
-         "test.form:5: Button2: Edit1 cannot hold other objects"},
-    };
-    for (const BadLayout &bad : cases) {
-        try {
-            new TTestForm(Application, bad.source);
-            ADD_FAILURE() << bad.name << ": read without complaint";
-        } catch (const ELayoutError &error) {
-            EXPECT_EQ(error.Message, bad.message) << bad.name;
-        }
+    const BadLayout &bad = GetParam();
+    try {
+        new TTestForm(Application, bad.source);
+        ADD_FAILURE() << "read without complaint";
+    } catch (const ELayoutError &error) {
+        EXPECT_EQ(error.Message, bad.message);
     }
     EXPECT_TRUE(Application->Components().empty()) << "a form that failed to load is freed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Mismatch, ::testing::ValuesIn(badLayouts), RowName());
 
 TEST_F(Reader, EmbeddedLayoutsAreFound)
 {

@@ -1,4 +1,5 @@
 // With all eleven fields filled, Suite plays the fourteen-message reveal.
+#include "support/Rows.h"
 #include "support/Program.h"
 #include "support/Tables.h"
 
@@ -85,54 +86,67 @@ int InkDifference(const TImage &a, const TImage &b)
 
 } // namespace
 
-TEST_F(Reveal, AnAnswersDirectionMarksStayInsideIt)
+namespace {
+
+// Message 10 splices field 8 into the middle of its sentence, and field 3
+// before its end: whatever marks an answer leaves open, the sentence around
+// it reads as it does around the same letters in the order they show,
+// behind as many marks that reorder nothing there: right-to-left marks, or a
+// left-to-right isolate.
+struct MarksCase {
+    const char *name;
+    String answer, readsLike;
+};
+
+const MarksCase marksCases[] = {
+    {"an open right-to-left override", "\u202EEve", "\u200FevE"},
+    {"an open right-to-left embedding", "\u202BEve", "\u200FEve"},
+    {"an open right-to-left isolate", "\u2067Eve", "\u2066Eve"},
+    {"the end of an isolate it never began, then an override", "\u2069\u202EEve", "\u200F\u200FevE"},
+};
+
+// Message 10 as shown, what it said and what Ctrl+C copied of it.
+TImage Message10(const String &answer, String *text = nullptr, String *copied = nullptr)
 {
-    // Message 10 splices field 8 into the middle of its sentence, and field 3
-    // before its end: whatever marks an answer leaves open, the sentence
-    // around it reads as it does around the same letters in the order they
-    // show, behind as many marks that reorder nothing there: right-to-left
-    // marks, or a left-to-right isolate.
-    const struct {
-        const char *name;
-        String answer, readsLike;
-    } cases[] = {
-        {"an open right-to-left override", "\u202EEve", "\u200FevE"},
-        {"an open right-to-left embedding", "\u202BEve", "\u200FEve"},
-        {"an open right-to-left isolate", "\u2067Eve", "\u2066Eve"},
-        {"the end of an isolate it never began, then an override", "\u2069\u202EEve", "\u200F\u200FevE"},
+    FillAnswers();
+    Field(8)->Text = answer;
+    Field(3)->Text = answer;
+    TImage shown;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        if (!seen.text.StartsWith("La chanson : "))
+            return;
+        shown = driver::DialogText();
+        driver::CopyDialog();
+        if (text)
+            *text = seen.text;
     };
-    auto message10 = [](const String &answer, String *text = nullptr, String *copied = nullptr) {
-        FillAnswers();
-        Field(8)->Text = answer;
-        Field(3)->Text = answer;
-        TImage shown;
-        DialogAnswerer answerer;
-        answerer.onShown = [&](SeenDialog &seen) {
-            if (!seen.text.StartsWith("La chanson : "))
-                return;
-            shown = driver::DialogText();
-            driver::CopyDialog();
-            if (text)
-                *text = seen.text;
-        };
-        ClickSuite();
-        if (copied)
-            *copied = driver::ClipboardText();
-        return shown;
-    };
-    for (const auto &c : cases) {
-        String text, copied;
-        const TImage withMarks = message10(c.answer, &text, &copied);
-        const TImage leftToRight = message10(c.readsLike);
-        ASSERT_GT(withMarks.Width, 0) << c.name;
-        EXPECT_LT(InkDifference(withMarks, leftToRight), 10) << c.name;
-        // What the message holds and copies is what was typed.
-        const String sentence =
-            "La chanson : \"" + c.answer + "\" est la chanson qui vous match bien avec " + c.answer + " !";
-        EXPECT_EQ(text, sentence) << c.name;
-        EXPECT_TRUE(copied.Units().find(sentence.Units()) != std::u16string::npos) << c.name;
-    }
+    ClickSuite();
+    if (copied)
+        *copied = driver::ClipboardText();
+    return shown;
 }
+
+} // namespace
+
+class DirectionMarks : public Reveal, public ::testing::WithParamInterface<MarksCase> {};
+
+TEST_P(DirectionMarks, OfAnAnswerStayInsideIt)
+{
+    const MarksCase &c = GetParam();
+    String text, copied;
+    const TImage withMarks = Message10(c.answer, &text, &copied);
+    const TImage leftToRight = Message10(c.readsLike);
+    ASSERT_GT(withMarks.Width, 0);
+    EXPECT_LT(InkDifference(withMarks, leftToRight), 10);
+    // What the message holds and copies is what was typed.
+    const String sentence =
+        "La chanson : \"" + c.answer + "\" est la chanson qui vous match bien avec " + c.answer + " !";
+    EXPECT_EQ(text, sentence);
+    EXPECT_TRUE(copied.Units().find(sentence.Units()) != std::u16string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DirectionMarks, ::testing::ValuesIn(marksCases), RowName());
 
 namespace {
 
@@ -144,66 +158,96 @@ int Ink(const TImage &image)
 
 } // namespace
 
-TEST_F(Reveal, ADialogShowsAllOfItsTextHoweverTall)
+namespace {
+
+// Two million lines, some 26 million pixels of text: more than a
+// toolkit's widget can be tall. Message 5 ends with field 3.
+struct TallDialogCase {
+    const char *name;
+    char16_t separator;
+};
+
+const TallDialogCase tallDialogCases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}
+};
+
+} // namespace
+
+class TallDialog : public Reveal, public ::testing::WithParamInterface<TallDialogCase> {};
+
+TEST_P(TallDialog, ADialogShowsAllOfItsTextHoweverTall)
 {
-    // Two million lines, some 26 million pixels of text: more than a
-    // toolkit's widget can be tall. Message 5 ends with field 3.
-    const struct {
-        const char *name;
-        char16_t separator;
-    } cases[] = {{"line separators", u'\u2028'}, {"paragraph separators", u'\u2029'}};
-    for (const auto &c : cases) {
-        FillAnswers();
-        Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
-        TImage first, last;
-        bool scrolls = false;
-        DialogAnswerer answerer;
-        answerer.onShown = [&](SeenDialog &seen) {
-            if (!seen.text.StartsWith("La personne"))
-                return;
-            scrolls = seen.scrolls;
-            first = driver::DialogText();
-            driver::ScrollDialogToEnd();
-            last = driver::DialogText();
-        };
-        ClickSuite();
-        EXPECT_TRUE(scrolls) << c.name;
-        EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
-        EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
-    }
+    const TallDialogCase &c = GetParam();
+    FillAnswers();
+    Field(3)->Text = String(std::u16string(2'000'000, c.separator)) + "Fin";
+    TImage first, last;
+    bool scrolls = false;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &seen) {
+        if (!seen.text.StartsWith("La personne"))
+            return;
+        scrolls = seen.scrolls;
+        first = driver::DialogText();
+        driver::ScrollDialogToEnd();
+        last = driver::DialogText();
+    };
+    ClickSuite();
+    EXPECT_TRUE(scrolls);
+    EXPECT_GT(Ink(first), 20) << c.name << ": the beginning shows";
+    EXPECT_GT(Ink(last), 20) << c.name << ": scrolled to its end, the last word shows";
 }
 
-TEST_F(Reveal, LongAnswersWrapAtHalfTheScreenAndStayReachable)
+INSTANTIATE_TEST_SUITE_P(Table, TallDialog, ::testing::ValuesIn(tallDialogCases), RowName());
+
+namespace {
+
+// Three thousand words.
+const String &Words()
 {
-    const TRect screen = driver::Screen();
-    String words;
-    for (int i = 0; i < 3000; ++i)
-        words += "mot" + IntToStr(i) + " ";
-    struct LongCase {
-        const char *name;
-        String text;
-        bool scrolls;
-    };
-    const LongCase cases[] = {
-        {"a paragraph", words.Mid(0, 1500), false},
-        {"thousands of words", words, true},
-        {"a megabyte", String(std::u16string(1024 * 1024, u'm')), true},
-    };
-    for (const LongCase &c : cases) {
-        FillAnswers();
-        Field(3)->Text = c.text;
-        DialogAnswerer answerer;
-        ClickSuite();
-        ASSERT_EQ(answerer.seen.size(), 14u) << c.name;
-        const SeenDialog &message = answerer.seen[4];
-        EXPECT_TRUE(message.text == "La personne que vous aimez est " + c.text) << c.name;
-        EXPECT_EQ(message.scrolls, c.scrolls) << c.name;
-        // Wrapped at half the screen's width, plus the dialog's margins and
-        // scroll bar.
-        EXPECT_LE(message.frame.Width, screen.Width / 2 + 60) << c.name;
-        EXPECT_GT(message.frame.Height, 100) << c.name;
-        EXPECT_TRUE(Inside(message.frame, driver::WorkArea())) << c.name;
-        EXPECT_FALSE(message.okButton.Width == 0) << c.name;
-        EXPECT_TRUE(Inside(message.okButton, message.frame)) << c.name;
-    }
+    static const String words = [] {
+        String made;
+        for (int i = 0; i < 3000; ++i)
+            made += "mot" + IntToStr(i) + " ";
+        return made;
+    }();
+    return words;
 }
+
+struct LongCase {
+    const char *name;
+    String (*text)();
+    bool scrolls;
+};
+
+const LongCase longCases[] = {
+    {"a paragraph", [] { return Words().Mid(0, 1500); }, false},
+    {"thousands of words", [] { return Words(); }, true},
+    {"a megabyte", [] { return String(std::u16string(1024 * 1024, u'm')); }, true},
+};
+
+} // namespace
+
+class LongAnswer : public Reveal, public ::testing::WithParamInterface<LongCase> {};
+
+TEST_P(LongAnswer, WrapsAtHalfTheScreenAndStaysReachable)
+{
+    const LongCase &c = GetParam();
+    const TRect screen = driver::Screen();
+    const String text = c.text();
+    FillAnswers();
+    Field(3)->Text = text;
+    DialogAnswerer answerer;
+    ClickSuite();
+    ASSERT_EQ(answerer.seen.size(), 14u);
+    const SeenDialog &message = answerer.seen[4];
+    EXPECT_TRUE(message.text == "La personne que vous aimez est " + text);
+    EXPECT_EQ(message.scrolls, c.scrolls);
+    // Wrapped at half the screen's width, plus the dialog's margins and
+    // scroll bar.
+    EXPECT_LE(message.frame.Width, screen.Width / 2 + 60);
+    EXPECT_GT(message.frame.Height, 100);
+    EXPECT_TRUE(Inside(message.frame, driver::WorkArea()));
+    EXPECT_FALSE(message.okButton.Width == 0);
+    EXPECT_TRUE(Inside(message.okButton, message.frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongAnswer, ::testing::ValuesIn(longCases), RowName());

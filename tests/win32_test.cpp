@@ -12,6 +12,7 @@
 #include "vcl/Program.h"
 #include "vcl/win32/Win32Handles.h"
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -117,21 +118,23 @@ TEST_F(Win32, TheWindowsIconIsTransparentInItsMaskWhereItsPictureIs)
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(Win32, TheManifestAsksForTheCommonControlsSixAndPerMonitorScaling)
+TEST_F(Win32, TheSystemGivesTheCommonControlsSixAndPerMonitorScaling)
 {
-    // What the system reads before the program starts. (Wine's common
-    // controls say 5.81 to DllGetVersion even as version 6.)
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    ASSERT_TRUE(found) << "no RT_MANIFEST resource 1";
-    const std::string manifest(static_cast<const char *>(LockResource(LoadResource(nullptr, found))),
-                               SizeofResource(nullptr, found));
-    for (const char *wanted : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "PerMonitorV2",
-                               "true/pm", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
-                               "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
-                               "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"}) // 8, 8.1, 10 and 11
-        EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
+    // What the manifest asks for, as the system gave it. Version 6 lives
+    // side by side with the older one, which a program without the manifest
+    // gets. (Wine's common controls say 5.81 to DllGetVersion even as
+    // version 6.)
+    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    ASSERT_TRUE(controls) << "the common controls are not loaded";
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(controls, path, MAX_PATH);
+    std::wstring loaded(path);
+    for (wchar_t &c : loaded)
+        c = wchar_t(towlower(c));
+    EXPECT_NE(loaded.find(L"microsoft.windows.common-controls"), std::wstring::npos)
+        << String(std::u16string(loaded.begin(), loaded.end())).ToUtf8();
 
-    // And the system took it: each monitor's density is the program's to follow.
+    // Each monitor's density is the program's to follow.
     auto context = Exported<void *(WINAPI *)()>(L"user32.dll", "GetThreadDpiAwarenessContext");
     auto awareness = Exported<int(WINAPI *)(void *)>(L"user32.dll", "GetAwarenessFromDpiAwarenessContext");
     ASSERT_TRUE(context && awareness) << "a system older than Windows 10 1607";

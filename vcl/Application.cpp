@@ -1,8 +1,10 @@
 #include "Application.h"
 
 #include "ExtCtrls.h"
+#include "FontFace.h"
 #include "MessageForm.h"
 #include "Program.h"
+#include "ScrollBox.h"
 #include "StdCtrls.h"
 #include "WidgetSet.h"
 
@@ -46,9 +48,11 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
+    RecordLayerThread();
     terminated = false;
     mainForm = nullptr;
     if (!initialized) {
+        ForgetFontFaces();
         WidgetSet().Initialize();
         initialized = true;
     }
@@ -62,6 +66,7 @@ void TApplication::SetTitle(const String &value)
 
 void TApplication::Run()
 {
+    CheckLayerThread("Application->Run");
     if (mainForm && !terminated) {
         mainForm->Visible = true;
         if (!terminated)
@@ -72,6 +77,7 @@ void TApplication::Run()
 
 void TApplication::Terminate()
 {
+    CheckLayerThread("Application->Terminate");
     terminated = true;
     WidgetSet().Quit();
 }
@@ -94,6 +100,7 @@ void TApplication::Shutdown()
     mainForm = nullptr;
     if (initialized) {
         WidgetSet().Finalize();
+        ForgetQueuedRelease();
         initialized = false;
     }
 }

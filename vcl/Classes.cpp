@@ -52,6 +52,11 @@ void QueueFreeReleased()
 
 } // namespace
 
+void ForgetQueuedRelease()
+{
+    freeQueued = false;
+}
+
 TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 {
     if (owner)
@@ -61,6 +66,12 @@ TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 TComponent::~TComponent()
 {
     std::erase(released, this);
+    while (!linked.empty()) {
+        TComponent *other = linked.back();
+        linked.pop_back();
+        std::erase(other->linked, this);
+        other->Notification(this, opRemove);
+    }
     DestroyComponents();
     if (owner) {
         auto &siblings = owner->owned;
@@ -80,9 +91,35 @@ void TComponent::DestroyComponents()
 
 void TComponent::Release()
 {
+    CheckLayerThread("Release");
     if (std::find(released.begin(), released.end(), this) == released.end())
         released.push_back(this);
     QueueFreeReleased();
+}
+
+void TComponent::FreeNotification(TComponent *component)
+{
+    if (!component || component == this || std::find(linked.begin(), linked.end(), component) != linked.end())
+        return;
+    linked.push_back(component);
+    component->linked.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent *component)
+{
+    if (!component)
+        return;
+    std::erase(linked, component);
+    std::erase(component->linked, this);
+}
+
+void TComponent::NotifyWatchers(TOperation operation)
+{
+    // A watcher may drop its link while told.
+    const std::vector<TComponent *> watchers = linked;
+    for (TComponent *watcher : watchers)
+        if (std::find(linked.begin(), linked.end(), watcher) != linked.end())
+            watcher->Notification(this, operation);
 }
 
 bool TComponent::ReadProperty(const String &name, const TLayoutValue &value)

@@ -16,6 +16,11 @@ using TNotifyEvent = std::function<void(TObject *Sender)>;
 enum TCloseAction { caNone, caHide, caFree };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
+// What a component is told of another that asked to be watched
+// (FreeNotification): that it goes, or that the native window of the control
+// it is (freed or made again) changed.
+enum TOperation { opRemove, opHandleChanged };
+
 // Shows an exception that escaped an event handler. The application object
 // fills it in; until then the exception is written to standard error.
 extern void (*ShowExceptionHook)(const std::exception &error);
@@ -43,6 +48,11 @@ public:
     // a handler that shows a dialog keeps its component until it returns.
     void Release();
 
+    // From now on `component` is told through Notification when this one
+    // goes, so that it can forget it; the link goes when either one does.
+    void FreeNotification(TComponent *component);
+    void RemoveFreeNotification(TComponent *component);
+
     // Layout reading. A property or event the class does not know returns false
     // so the reader can report it; a value of the wrong kind throws.
     virtual bool ReadProperty(const String &name, const TLayoutValue &value);
@@ -55,6 +65,11 @@ public:
     virtual void Loaded() { loading = false; }
 
 protected:
+    // `component`, which this one watches, goes or changed.
+    virtual void Notification(TComponent *, TOperation) {}
+    // Tells every component linked with this one by FreeNotification.
+    void NotifyWatchers(TOperation operation);
+
     // Runs an event handler; an exception escaping it is shown to the user and
     // the program goes on.
     static void Dispatch(const std::function<void()> &handler);
@@ -65,10 +80,17 @@ protected:
 private:
     TComponent *owner;
     std::vector<TComponent *> owned;
+    // Both ends of each FreeNotification link.
+    std::vector<TComponent *> linked;
     String name;
     int tag = 0;
     bool loading = false;
 };
+
+// The application object calls it once the window system has ended, and
+// with it the queued call that was to free released components: the next
+// Release queues another.
+void ForgetQueuedRelease();
 
 // The classes layouts may name, each with what makes one. The application
 // object registers the layer's own.

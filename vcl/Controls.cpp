@@ -118,6 +118,7 @@ void TControl::HandleNeeded()
 {
     if (handle)
         return;
+    CheckLayerThread("a control's window");
     if (parent) {
         // The parent makes its children's handles with its own.
         parent->HandleNeeded();
@@ -131,13 +132,24 @@ void TControl::HandleNeeded()
         container->CreateHandles(std::move(handle));
         container->NotifyHandlesCreated();
     } else {
-        HandlesCreated();
+        HandlesReady();
     }
+}
+
+void TControl::HandlesReady()
+{
+    HandlesCreated();
+    NotifyWatchers(opHandleChanged);
 }
 
 void TControl::DestroyHandle()
 {
-    handle.reset();
+    if (!handle)
+        return;
+    // Whoever keeps the native window (a label naming this control) lets go
+    // of it while it still lives.
+    const std::unique_ptr<TWSControl> going = std::move(handle);
+    NotifyWatchers(opHandleChanged);
 }
 
 TFont &TControl::OwnFont()
@@ -222,12 +234,12 @@ void TWinControl::CreateHandles(std::unique_ptr<TWSControl> own)
 
 void TWinControl::NotifyHandlesCreated()
 {
-    HandlesCreated();
+    HandlesReady();
     for (TControl *child : children) {
         if (auto *container = dynamic_cast<TWinControl *>(child))
             container->NotifyHandlesCreated();
         else
-            child->HandlesCreated();
+            child->HandlesReady();
     }
 }
 

@@ -99,6 +99,8 @@ protected:
 
 private:
     friend class TWinControl;
+    // HandlesCreated, and the controls watching this one told.
+    void HandlesReady();
 
     TWinControl *parent = nullptr;
     int tabOrder = -1;

@@ -39,6 +39,7 @@ void TTimer::SetOnTimer(const TNotifyEvent &value)
 
 void TTimer::UpdateTimer()
 {
+    CheckLayerThread("TTimer");
     if (running) {
         handle->Stop();
         running = false;

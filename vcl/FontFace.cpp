@@ -28,12 +28,23 @@ String ResolveFace(const String &family)
     return family;
 }
 
+// What each family resolved to while the window system runs.
+std::map<String, String> &Resolved()
+{
+    static std::map<String, String> resolved;
+    return resolved;
+}
+
 } // namespace
 
 String FontFace(const String &family)
 {
-    static std::map<String, String> resolved;
-    return FindOrInsert(resolved, family, [&] { return ResolveFace(family); });
+    return FindOrInsert(Resolved(), family, [&] { return ResolveFace(family); });
+}
+
+void ForgetFontFaces()
+{
+    Resolved().clear();
 }
 
 String StandInFace(const String &family)

@@ -9,6 +9,7 @@ namespace vcl {
 
 void ShowMessageForm(const String &caption, const String &text, TMessageIcon icon)
 {
+    CheckLayerThread("a message dialog");
     // The program is ending: a dialog would keep it waiting for nobody.
     if (Application->Terminated())
         return;

@@ -1,5 +1,6 @@
 // What the layer needs to know of the program it runs: its names, version,
-// font stand-ins and embedded files. The program defines `Program` once.
+// font stand-ins and embedded files, which the program hands it as it starts
+// (RegisterProgram).
 #pragma once
 
 #include "System.h"
@@ -48,7 +49,14 @@ struct TProgramInfo {
     const char *DesktopEntry = nullptr;
 };
 
-extern const TProgramInfo Program;
+// What the program registered; until it does, a program with no files and
+// no stand-ins, named "program".
+extern const TProgramInfo &Program;
+
+// Hands the layer the program's description (copied; what it points at must
+// live as long as the program), before Application->Initialize: the program
+// does it as it starts, and the layer's own tests each their own.
+void RegisterProgram(const TProgramInfo &program);
 
 // The embedded file called `name`; null when there is none.
 const TEmbeddedFile *FindEmbeddedFile(std::string_view name);

@@ -1,4 +1,5 @@
-#include "Forms.h"
+#include "ScrollBox.h"
+
 #include "LayoutReader.h"
 
 namespace vcl {

@@ -167,23 +167,54 @@ bool TLabel::ReadProperty(const String &name, const TLayoutValue &value)
     else if (name == "WordWrap")
         wordWrap = value.ToBoolean();
     else if (name == "FocusControl") {
-        focusControl = dynamic_cast<TControl *>(value.ToComponent());
-        if (!focusControl)
+        auto *control = dynamic_cast<TControl *>(value.ToComponent());
+        if (!control)
             TLayoutValue::Throw(value.Written() + " is not a control");
+        SetFocusControl(control);
     } else
         return TControl::ReadProperty(name, value);
     return true;
 }
 
+void TLabel::SetFocusControl(TControl *control)
+{
+    if (control == focusControl)
+        return;
+    if (focusControl)
+        focusControl->RemoveFreeNotification(this);
+    focusControl = control;
+    if (focusControl)
+        focusControl->FreeNotification(this);
+    NameFocusControl();
+}
+
 std::unique_ptr<TWSControl> TLabel::CreateHandle(TWSWinControl &parent)
 {
+    named = nullptr;
     return WidgetSet().CreateLabel(*this, parent);
 }
 
 void TLabel::HandlesCreated()
 {
-    if (focusControl && focusControl->HandleAllocated())
-        HandleAs<TWSLabel>()->SetFocusControl(focusControl->Handle());
+    NameFocusControl();
+}
+
+void TLabel::Notification(TComponent *component, TOperation operation)
+{
+    if (component != focusControl)
+        return;
+    if (operation == opRemove)
+        focusControl = nullptr;
+    NameFocusControl();
+}
+
+void TLabel::NameFocusControl()
+{
+    TWSControl *target = focusControl && focusControl->HandleAllocated() ? focusControl->Handle() : nullptr;
+    if (!HandleAllocated() || target == named)
+        return;
+    named = target;
+    HandleAs<TWSLabel>()->SetFocusControl(target);
 }
 
 // ---------------------------------------------------------------- TButton

@@ -102,7 +102,10 @@ public:
     bool AutoSize() const { return autoSize; }
     bool WordWrap() const { return wordWrap; }
     // The control this label names, for screen readers too.
+    // The control this label names, for screen readers too; null once it
+    // is freed.
     TControl *FocusControl() const { return focusControl; }
+    void SetFocusControl(TControl *control);
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
@@ -110,8 +113,12 @@ protected:
     std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
     void HandlesCreated() override;
     void FontChanged() override;
+    void Notification(TComponent *component, TOperation operation) override;
 
 private:
+    // Tells the native label the named control's native window, or none.
+    void NameFocusControl();
+
     // Fits the label to its text. The layout's own size stands while loading,
     // so a window looks as designed whatever face stands in for a font.
     void AdjustBounds();
@@ -120,6 +127,8 @@ private:
     bool autoSize = true;
     bool wordWrap = false;
     TControl *focusControl = nullptr;
+    // What the native label was told last.
+    TWSControl *named = nullptr;
 };
 
 class TButton : public TControl {

@@ -1,7 +1,9 @@
 #include "System.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 namespace vcl {
 
@@ -234,6 +236,26 @@ std::ostream &operator<<(std::ostream &out, const String &text)
 void PrintTo(const String &text, std::ostream *out)
 {
     *out << '"' << text.ToUtf8() << '"';
+}
+
+namespace {
+
+// None until the first Initialize: nothing is checked before it.
+std::atomic<std::thread::id> layerThread;
+
+} // namespace
+
+void RecordLayerThread()
+{
+    layerThread = std::this_thread::get_id();
+}
+
+void CheckLayerThread(const char *call)
+{
+    const std::thread::id own = layerThread;
+    if (own != std::thread::id() && own != std::this_thread::get_id())
+        throw EThreadError(String(std::string_view(call)) +
+                           ": used on a thread other than the layer's, the one that called Application->Initialize");
 }
 
 } // namespace vcl

@@ -122,6 +122,20 @@ public:
     using Exception::Exception;
 };
 
+// Raised on a thread other than the layer's own.
+class EThreadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The layer, like the window systems under it, runs on one thread: the one
+// that last called Application->Initialize. What reaches a window system
+// (windows, timers, dialogs, the loop, queued calls) checks it, so that a
+// call from another thread throws EThreadError naming `call` instead of
+// corrupting state that nothing guards.
+void RecordLayerThread();
+void CheckLayerThread(const char *call);
+
 namespace detail {
 template <typename> struct Getter;
 template <class C, class R> struct Getter<R (C::*)() const> {

@@ -13,7 +13,8 @@
 // system's callbacks. The core catches what event handlers throw and shows
 // it; a backend must not let an exception cross its window system's frames
 // (Win32 carries one to the loop that dispatched the message). Everything
-// runs on the program's one thread.
+// runs on the program's one thread, which the core checks (CheckLayerThread):
+// a backend needs no locks.
 #pragma once
 
 #include "Graphics.h"

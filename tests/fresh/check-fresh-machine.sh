@@ -1,8 +1,9 @@
 #!/bin/sh
 # On a minimal Debian 12 with only git and make added, the README's run
 # command installs what it needs, builds, and shows the start-up notice on an
-# X server of ours; then, in the same checkout and build trees, the test
-# command's install and configure steps work too, the web page's included.
+# X server of ours; then, in the same checkout, the test command's install
+# and configure steps work too, the web page's included, each in a tree of
+# its own that leaves the program's with testing off.
 #   check-fresh-machine.sh SOURCE_DIR WORK_DIR
 # The Debian comes from the package archive apt uses here and is made in
 # WORK_DIR/root, which is removed afterwards; the step logs stay in WORK_DIR.
@@ -225,7 +226,7 @@ if [ "${1:-}" = --inside ]; then
     echo "stop $(since "$t")" >>"$work/times"
     say "program and Xvfb stopped: $(since "$t") s"
 
-    # The test command's first steps, in the same checkout and build tree.
+    # The test command's first steps, in the same checkout.
     # shellcheck disable=SC2086
     step install-deps-test $in_root sh -c 'cd /root/verolune && tools/install-deps test'
     # shellcheck disable=SC2086
@@ -233,6 +234,8 @@ if [ "${1:-}" = --inside ]; then
     total=$(sed -n 's/^Total Tests: //p' "$work/configure-testing-on.log")
     [ "${total:-0}" -gt 0 ] || fail "configuring with testing on registered no test"
     say "configured with testing on: $total tests registered"
+    grep -qx 'BUILD_TESTING:BOOL=OFF' "$root/root/verolune/build/CMakeCache.txt" ||
+        fail "configuring the tests turned testing on in the program's tree, build/"
     # The page's tree, as tools/web-tests configures it.
     # shellcheck disable=SC2086
     step configure-web $in_root sh -c 'cd /root/verolune && cmake --preset web -DBUILD_TESTING=ON && ctest --test-dir build-web -N'

@@ -1,6 +1,6 @@
 """The program as a person meets it, in a real X server with a window manager.
 
-    /usr/bin/python3 scenarios.py NAME --program build/verolune --xwin build/.../xwin --shots build/screenshots
+    /usr/bin/python3 scenarios.py NAME --program build-test/verolune --xwin build-test/.../xwin --shots build-test/screenshots
 
 Each NAME is one CTest test; see SCENARIOS at the end. Screenshots of each
 stage go to SHOTS/NAME/.

@@ -65,7 +65,7 @@ def bus_of_its_own(scratch):
                "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
                "org.freedesktop.DBus.GetId > /dev/null && echo answers >> {0}").format(said)
     env = {k: v for k, v in os.environ.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
-    done = subprocess.run(["/usr/bin/python3", "-B", os.path.join(TOOLS, "xsession.py"), "--name", "check-bus",
+    done = subprocess.run([sys.executable, "-B", os.path.join(TOOLS, "xsession.py"), "--name", "check-bus",
                            "--no-x", "--", "sh", "-c", command], env=env, capture_output=True, text=True, timeout=120)
     if done.returncode != 0:
         return f"expected the command to succeed in the session; it ended with {done.returncode}: {done.stderr}"

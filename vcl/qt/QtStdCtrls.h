@@ -1,12 +1,10 @@
-// Edits, memos, labels, buttons and the scrolling panel in Qt.
+// Edits, memos, labels and buttons in Qt.
 #pragma once
 
 #include "QtControls.h"
 
-#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
-class QScrollArea;
 class QTextEdit;
 
 namespace vcl::qt {
@@ -48,23 +46,6 @@ class TQtButton : public TQtHandle<TWSButton> {
 public:
     TQtButton(TButton &button, TWSWinControl &parent);
     void SetCaption(const String &caption) override;
-};
-
-class TQtScrollBox : public TQtHandle<TWSScrollBox> {
-public:
-    TQtScrollBox(TScrollBox &box, TWSWinControl &parent);
-    ~TQtScrollBox() override;
-    QWidget *Client() const override { return content; }
-    void SetBounds(const TRect &bounds) override;
-    void SetColor(TColor color) override;
-
-private:
-    // The scrolled area is as large as the ranges ask, and never smaller than
-    // what shows, so children stay where they were put.
-    void UpdateRanges();
-    QScrollArea *Area() const;
-    TScrollBox &box;
-    QPointer<QWidget> content;
 };
 
 } // namespace vcl::qt

@@ -3,6 +3,7 @@
 #include "QtFontAnswers.h"
 #include "QtForms.h"
 #include "QtMessageBox.h"
+#include "QtScrollBox.h"
 #include "QtSessionBus.h"
 #include "QtStdCtrls.h"
 #include "QtText.h"

@@ -19,6 +19,9 @@ find_program(VCL_WEB_NODE node REQUIRED DOC "Node.js: Debian package nodejs")
 
 function(vcl_web_fonts target)
     cmake_parse_arguments(PARSE_ARGV 1 FONTS "" "TEXT" "FORMS;SOURCES")
+    # Debian's fonts-liberation and fonts-blankenburg, whose copyright files
+    # go with the cut fonts; Debian's python3, for which its fonttools and
+    # python3-brotli are installed.
     set(liberation /usr/share/fonts/truetype/liberation)
     set(outputs ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload)
     add_custom_command(

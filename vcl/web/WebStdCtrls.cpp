@@ -148,18 +148,4 @@ void TWebButton::Handle(const TWebEvent &event)
         button.Click();
 }
 
-// ------------------------------------------------------------- TWebScrollBox
-
-TWebScrollBox::TWebScrollBox(TScrollBox &box, TWSWinControl &parent) : TWebHandle(box, TWebKind::ScrollBox, &parent)
-{
-    vcl_web_option(id, "border", box.BorderStyle() == bsSingle);
-    vcl_web_scroll_range(id, box.Scale().ToScreen(box.HorzRange()), box.Scale().ToScreen(box.VertRange()));
-    Initialize();
-}
-
-void TWebScrollBox::SetColor(TColor color)
-{
-    vcl_web_color(id, CssColor(color));
-}
-
 } // namespace vcl::web

@@ -1,10 +1,9 @@
-// Fields, memos, labels, buttons and the scrolling panel as the page's own
-// elements: <input>, <textarea>, <label>, <button> and a <div>.
+// Fields, memos, labels and buttons as the page's own elements: <input>,
+// <textarea>, <label> and <button>.
 #pragma once
 
 #include "WebControls.h"
 
-#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
 namespace vcl::web {
@@ -58,12 +57,6 @@ public:
 
 private:
     TButton &button;
-};
-
-class TWebScrollBox : public TWebHandle<TWSScrollBox> {
-public:
-    TWebScrollBox(TScrollBox &box, TWSWinControl &parent);
-    void SetColor(TColor color) override;
 };
 
 } // namespace vcl::web

@@ -4,6 +4,7 @@
 #include "WebForms.h"
 #include "WebHandles.h"
 #include "WebMessageBox.h"
+#include "WebScrollBox.h"
 #include "WebStdCtrls.h"
 #include "WebText.h"
 #include "WebTimer.h"

@@ -229,6 +229,12 @@ TWin32Label::TWin32Label(TLabel &label, TWSWinControl &parent) : TWin32Handle(la
     CreateChild(0, L"STATIC", label.GetCaption(), SS_OWNERDRAW, parent);
 }
 
+TWin32Label::~TWin32Label()
+{
+    // The control keeps no name from a label that is gone.
+    SetFocusControl(nullptr);
+}
+
 void TWin32Label::SetCaption(const String &caption)
 {
     SetWindowTextW(hwnd, Wide(caption));

@@ -51,12 +51,14 @@ private:
 class TWin32Label : public TWin32Handle<TWSLabel> {
 public:
     TWin32Label(TLabel &label, TWSWinControl &parent);
+    ~TWin32Label() override;
     void SetCaption(const String &caption) override;
     void SetFocusControl(TWSControl *control) override;
     void DrawItem(const DRAWITEMSTRUCT &item) override;
 
 private:
     TLabel &label;
+    // The core sets it to null before the window it names goes.
     TWSControl *focusControl = nullptr;
 };
 

@@ -7,9 +7,7 @@
 
 namespace vcl::win32 {
 
-// A timer ticks on the thread that made it, on that thread's timer window,
-// as Win32 timers do; once that thread has ended, the window system
-// refuses to start it.
+// A timer ticks on the program's hidden window.
 class TWin32Timer : public TWSTimer {
 public:
     TWin32Timer(TTimer &timer, HWND window) : timer(timer), window(window) {}

@@ -5,6 +5,7 @@
 #include "Win32Forms.h"
 #include "Win32Handles.h"
 #include "Win32MessageBox.h"
+#include "Win32ScrollBox.h"
 #include "Win32StdCtrls.h"
 #include "Win32Text.h"
 #include "Win32Timer.h"
@@ -96,20 +97,7 @@ HWND TWin32WidgetSet::Utility()
     // that the window system can open windows at all.
     utility = CreateWindowExW(WS_EX_TOOLWINDOW, ClassName(TWindowClass::Utility), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance(),
                               nullptr);
-    utilityThread = GetCurrentThreadId();
     return utility;
-}
-
-HWND TWin32WidgetSet::TimerWindow()
-{
-    HWND own = Utility();
-    if (GetCurrentThreadId() == utilityThread)
-        return own;
-    // Windows go with the thread that made them.
-    thread_local HWND window = nullptr;
-    if (!window || !IsWindow(window))
-        window = CreateWindowExW(0, ClassName(TWindowClass::Utility), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
-    return window;
 }
 
 LRESULT CALLBACK TWin32WidgetSet::UtilityProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -125,18 +113,10 @@ LRESULT CALLBACK TWin32WidgetSet::UtilityProcedure(HWND hwnd, UINT message, WPAR
 LRESULT TWin32WidgetSet::UtilityMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_TIMER: {
-        TWin32Timer *timer = nullptr;
-        {
-            std::lock_guard<std::mutex> hold(timersLock);
-            auto found = timers.find(wParam);
-            if (found != timers.end())
-                timer = found->second;
-        }
-        if (timer)
-            timer->Tick();
+    case WM_TIMER:
+        if (auto found = timers.find(wParam); found != timers.end())
+            found->second->Tick();
         return 0;
-    }
     case queuedCall:
         if (!calls.empty()) {
             std::function<void()> call = std::move(calls.front());
@@ -427,7 +407,6 @@ void TWin32WidgetSet::QueueCall(std::function<void()> call)
 
 UINT_PTR TWin32WidgetSet::StartTimer(TWin32Timer *timer, HWND window, int milliseconds)
 {
-    std::lock_guard<std::mutex> hold(timersLock);
     const UINT_PTR id = nextTimer++;
     if (!window || !SetTimer(window, id, UINT(milliseconds), nullptr))
         return 0;
@@ -437,7 +416,6 @@ UINT_PTR TWin32WidgetSet::StartTimer(TWin32Timer *timer, HWND window, int millis
 
 void TWin32WidgetSet::StopTimer(HWND window, UINT_PTR id)
 {
-    std::lock_guard<std::mutex> hold(timersLock);
     if (window)
         KillTimer(window, id);
     timers.erase(id);
@@ -569,7 +547,7 @@ std::unique_ptr<TWSButton> TWin32WidgetSet::CreateButton(TButton &button, TWSWin
 
 std::unique_ptr<TWSTimer> TWin32WidgetSet::CreateTimer(TTimer &timer)
 {
-    return std::make_unique<TWin32Timer>(timer, TimerWindow());
+    return std::make_unique<TWin32Timer>(timer, Utility());
 }
 
 void HandleMessage(MSG &message)

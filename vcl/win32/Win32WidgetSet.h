@@ -8,7 +8,6 @@
 #include <deque>
 #include <exception>
 #include <map>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -68,10 +67,8 @@ public:
     void ReleaseFromDialog(HWND window);
     bool HeldByDialog(HWND window) const;
 
-    // The calling thread's window for timers: the hidden window on the
-    // program's thread, a message-only one on any other.
-    HWND TimerWindow();
-    // 0 when the window system refuses the timer.
+    // On the hidden window, on the layer's one thread (the core checks
+    // it); 0 when the window system refuses the timer.
     UINT_PTR StartTimer(TWin32Timer *timer, HWND window, int milliseconds);
     void StopTimer(HWND window, UINT_PTR id);
 
@@ -105,10 +102,7 @@ private:
     std::multiset<HWND> held;
 
     HWND utility = nullptr;
-    DWORD utilityThread = 0;
     std::deque<std::function<void()>> calls;
-    // Threads other than the program's may have timers too.
-    std::mutex timersLock;
     std::map<UINT_PTR, TWin32Timer *> timers;
     UINT_PTR nextTimer = 1;
     std::vector<bool *> loops;

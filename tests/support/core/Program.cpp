@@ -1,6 +1,6 @@
-// The program the core's tests and fuzzers run as: no files, and stand-ins
-// for each way a face can be found or missed.
-#include "vcl/Program.h"
+// The program the core's tests run as: no files, and stand-ins for each way
+// a face can be found or missed.
+#include "Program.h"
 
 namespace {
 
@@ -14,4 +14,8 @@ constexpr vcl::TFontStandIn standIns[] = {
 
 } // namespace
 
-const vcl::TProgramInfo vcl::Program = {"coretest", "CoreTest", "0", standIns, {}, nullptr};
+namespace recording {
+
+const vcl::TProgramInfo TestProgram = {"coretest", "CoreTest", "0", standIns, {}, nullptr};
+
+} // namespace recording

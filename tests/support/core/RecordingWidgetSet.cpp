@@ -4,6 +4,7 @@
 #include "vcl/FontFace.h"
 #include "vcl/Forms.h"
 #include "vcl/MessageForm.h"
+#include "vcl/ScrollBox.h"
 #include "vcl/StdCtrls.h"
 
 #include <algorithm>
@@ -19,8 +20,15 @@ std::string NameOf(const TComponent &component)
     return component.Name().ToUtf8();
 }
 
+// What every handle tells of itself, whatever it stands for.
+class TRecorded {
+public:
+    virtual ~TRecorded() = default;
+    virtual std::string Named() const = 0;
+};
+
 // Every handle: records what is made, shown and changed.
-template <class Interface> class THandle : public Interface {
+template <class Interface> class THandle : public Interface, public TRecorded {
 public:
     THandle(TControl &control, TWSWinControl *parent) : control(control)
     {
@@ -37,6 +45,7 @@ public:
     void SetEnabled(bool) override {}
     void SetColor(TColor) override {}
     void SetFont(const TFont &font) override { Recorder().drawnFont[NameOf(control)] = font.Height; }
+    std::string Named() const override { return NameOf(control); }
 
 protected:
     TControl &control;
@@ -77,11 +86,25 @@ public:
     void SetLines(const std::vector<String> &) override {}
 };
 
+// Keeps the named control's handle as a native label would, and reads it
+// when it lets go, so that a handle freed under it shows in the sanitizer.
 class TLabel : public THandle<TWSLabel> {
 public:
     using THandle::THandle;
+    ~TLabel() override { SetFocusControl(nullptr); }
     void SetCaption(const String &) override {}
-    void SetFocusControl(TWSControl *) override {}
+    void SetFocusControl(TWSControl *control) override
+    {
+        if (named)
+            Recorder().log.push_back(Named() + " no longer names " + NamedBy(named));
+        named = control;
+        if (named)
+            Recorder().log.push_back(Named() + " names " + NamedBy(named));
+    }
+
+private:
+    static std::string NamedBy(TWSControl *handle) { return dynamic_cast<TRecorded &>(*handle).Named(); }
+    TWSControl *named = nullptr;
 };
 
 class TButton : public THandle<TWSButton> {
@@ -97,6 +120,8 @@ public:
     bool Start(int) override
     {
         Stop();
+        if (Recorder().refuseTimers)
+            return false;
         Recorder().ticking.push_back(&timer);
         return true;
     }

@@ -24,8 +24,9 @@ public:
     std::set<String> installed{"MS Sans Serif"};
     // Runs inside each message box's loop, as the user's answer would.
     std::function<void(const vcl::TMessageBox &)> whileShowing;
-    // The timers ticking now.
+    // The timers ticking now, and whether the window system refuses more.
     std::vector<vcl::TTimer *> ticking;
+    bool refuseTimers = false;
     int loopsRunning = 0;
     // The screen's density, and where each control's native window was put
     // last and the height of the font it draws with, in its pixels, by name.
