@@ -125,8 +125,11 @@ def main():
     parser.add_argument("--with-parent", action="store_true")
     parser.add_argument("--csp", metavar="POLICY")
     args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.directory, "index.html")):
-        sys.exit("serve-web.py: no index.html in %s: make web builds it" % args.directory)
+    # A build tree is served for its test pages (tests.html), with no index.
+    pages = [name for name in os.listdir(args.directory) if name.endswith(".html")] \
+        if os.path.isdir(args.directory) else []
+    if not pages:
+        sys.exit("serve-web.py: no page in %s: make web builds it" % args.directory)
     Handler.quiet = args.quiet
     Handler.policy = args.csp
     handler = functools.partial(Handler, directory=os.path.abspath(args.directory))
