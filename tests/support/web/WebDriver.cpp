@@ -346,7 +346,7 @@ TRect Screen()
 
 TRect WorkArea()
 {
-    return Screen();
+    return PageRect("work", 0);
 }
 
 struct Watch::Impl {

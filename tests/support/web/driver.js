@@ -336,7 +336,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Left, top, width, height: of a control in its parent's client area, of
-  // a window (frame or client) and of a dialog's OK button on the screen.
+  // a window (frame or client) and of a dialog's OK button on the screen;
+  // the screen in sight, and the work area the page holds.
   vcl_driver_rect__deps: ['$Driver'],
   vcl_driver_rect: function (what, id, out) {
     const r = Driver.record(id);
@@ -362,6 +363,11 @@ mergeInto(LibraryManager.library, {
         break;
       case 'screen':
         rect = [0, 0, d.screen.width, d.screen.height];
+        break;
+      case 'work':
+        // The page scrolls down to what its windows need: all of it is
+        // there to place a window on.
+        rect = [0, 0, d.screen.width, Math.max(d.screen.height, d.need.height)];
         break;
     }
     HEAP32.set(rect, out >> 2);
