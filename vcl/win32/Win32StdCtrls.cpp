@@ -7,6 +7,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace vcl::win32 {
 
 namespace {
@@ -50,9 +52,11 @@ LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 // Room for as much as memory allows; the control's default stops at 32767.
 constexpr WPARAM unlimited = 0x7FFFFFFE;
 
-bool HasLineBreak(const std::u16string &text)
+// What the one-line rule would change: line breaks and the other control
+// characters but the tab.
+bool HasControl(const std::u16string &text)
 {
-    return text.find_first_of(u"\r\n") != std::u16string::npos;
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < u' ' && c != u'\t'; });
 }
 
 } // namespace
@@ -126,7 +130,7 @@ void TWin32Edit::Command(WORD code)
         const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t *>(text.data()), length + 1);
         text.resize(std::size_t(std::max(0, got)));
     }
-    if (HasLineBreak(text)) {
+    if (HasControl(text)) {
         // What came in by another way (another program's WM_SETTEXT or
         // EM_REPLACESEL) stays, on one line, with the caret where it was.
         DWORD caret = 0;
