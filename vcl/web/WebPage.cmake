@@ -11,7 +11,7 @@
 #   Writes the folder to deploy (site.py): the page that starts PROGRAM, its
 #   files under hashed names, its manifest and service worker (sw.js.in).
 #   FIRST_MESSAGE is the program's first message box (its icon 0 none, 1
-#   warning, 2 information, 3 error), which the page then shows itself until
+#   warning, 2 information, 3 the error box's), which the page then shows itself until
 #   the program's takes its place (first-screen.js).
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # emscripten's own; it minifies the page's scripts with Debian's node-terser.
@@ -76,7 +76,9 @@ function(vcl_web_site target)
         list(APPEND icons "${size}=${file}")
         list(APPEND icon_files ${file})
     endforeach()
-    set(scripts ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js ${VCL_WEB_DIR}/program.js)
+    # message-icons.js: written by the layer's build (vcl/web/CMakeLists.txt).
+    set(scripts ${CMAKE_BINARY_DIR}/message-icons.js ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js
+                ${VCL_WEB_DIR}/program.js)
     add_custom_command(
         OUTPUT ${SITE_OUTPUT}/index.html ${SITE_OUTPUT}/sw.js
         COMMAND /usr/bin/python3 -B ${VCL_WEB_DIR}/site.py --out ${SITE_OUTPUT} --template ${VCL_WEB_DIR}/page.html.in
