@@ -11,7 +11,7 @@
 #   Writes the folder to deploy (site.py): the page that starts PROGRAM, its
 #   files under hashed names, its manifest and service worker (sw.js.in).
 #   FIRST_MESSAGE is the program's first message box (its icon 0 none, 1
-#   warning, 2 information, 3 the error box's), which the page then shows itself until
+#   warning, 2 information, 3 error), which the page then shows itself until
 #   the program's takes its place (first-screen.js).
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # emscripten's own; it minifies the page's scripts with Debian's node-terser.

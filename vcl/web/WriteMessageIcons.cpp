@@ -63,7 +63,7 @@ std::string Svg(const TIconShape &shape)
 int main(int argc, char **argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: message-icons OUTPUT.js\n");
+        std::fprintf(stderr, "usage: vcl_message_icons OUTPUT.js\n");
         return 2;
     }
     std::string script = "// Written by the build from vcl/MessageIcons.cpp.\n"
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     script += "\n];\n";
     std::FILE *out = std::fopen(argv[1], "wb");
     if (!out || std::fwrite(script.data(), 1, script.size(), out) != script.size() || std::fclose(out) != 0) {
-        std::fprintf(stderr, "message-icons: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "vcl_message_icons: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;
