@@ -36,7 +36,6 @@ struct DialogKindCase {
 const DialogKindCase dialogKinds[] = {
     {"warning", [] { MessageDlg("a", mtWarning, {mbOK}, 0); }, "Warning", "Warning"},
     {"information", [] { MessageDlg("b", mtInformation, {mbOK}, 0); }, "Information", "Information"},
-    {"error", [] { MessageDlg("c", mtError, {mbOK}, 0); }, "Error", "Error"},
     {"plain message", [] { ShowMessage("d"); }, "Verolune", ""},
     {"exception", [] { Application->ShowException(Exception("e")); }, "Verolune", "Error"},
 };

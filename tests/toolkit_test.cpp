@@ -1,6 +1,7 @@
 // What the Qt toolkit adds of its own: its words in the user's language, and
 // its looks where the program's colours would hide them.
 #include "support/Program.h"
+#include "support/Rows.h"
 #include "support/qt/FieldMenu.h"
 #include "support/qt/QtDriver.h"
 
@@ -8,6 +9,7 @@
 #include "app/Unit2.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/MessageIcons.h"
 #include "vcl/WidgetSet.h"
 #include "vcl/qt/QtFontAnswers.h"
 #include "vcl/qt/QtString.h"
@@ -17,6 +19,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -73,6 +76,53 @@ TEST(Toolkit, TheNoticeShowsTheProgramsIcon)
     EXPECT_TRUE(icon) << "shown before any window is made, the notice still has the program's icon";
     Application->Shutdown();
 }
+
+namespace {
+
+struct IconLookCase {
+    const char *name;
+    void (*show)();
+    TMessageIcon icon;
+    TIconPoint inside; // in the first shape, clear of its outline and of the marks
+};
+
+const IconLookCase iconLooks[] = {
+    {"warning", [] { MessageDlg("a", mtWarning, {mbOK}, 0); }, TMessageIcon::Warning, {10, 25}},
+    {"information", [] { MessageDlg("b", mtInformation, {mbOK}, 0); }, TMessageIcon::Information, {8, 16}},
+    {"error box", [] { Application->ShowException(Exception("c")); }, TMessageIcon::Error, {8, 16}},
+};
+
+} // namespace
+
+class IconLook : public ::testing::TestWithParam<IconLookCase> {};
+
+// The box's icon is the core's description, painted at the size it shows:
+// its colours as described, nothing outside its shapes.
+TEST_P(IconLook, IsTheCoresDescriptionAtItsSize)
+{
+    const IconLookCase &look = GetParam();
+    QImage image;
+    QSize shown;
+    DialogAnswerer answerer;
+    answerer.onShown = [&](SeenDialog &) {
+        if (auto *icon = driver::ActiveDialog()->findChild<QLabel *>(QStringLiteral("icon"))) {
+            image = icon->pixmap().toImage();
+            shown = icon->size();
+        }
+    };
+    Application->Initialize();
+    look.show();
+    Application->Shutdown();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), shown);
+    const double scale = image.width() / IconDesignSize;
+    const TColor fill = MessageIconDrawing(look.icon).Shapes[0].Fill.value();
+    EXPECT_EQ(image.pixel(int(look.inside.X * scale), int(look.inside.Y * scale)),
+              qRgb(RedOf(fill), GreenOf(fill), BlueOf(fill)));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkit, IconLook, ::testing::ValuesIn(iconLooks), RowName());
 
 // A window stays above another on Wayland only as its transient: each box
 // and the About window belong to the test window. The notice, shown before

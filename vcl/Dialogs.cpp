@@ -12,9 +12,6 @@ int MessageDlg(const String &Msg, TMsgDlgType DlgType, TMsgDlgButtons, int)
     case mtWarning:
         ShowMessageForm("Warning", Msg, TMessageIcon::Warning);
         break;
-    case mtError:
-        ShowMessageForm("Error", Msg, TMessageIcon::Error);
-        break;
     case mtInformation:
         ShowMessageForm("Information", Msg, TMessageIcon::Information);
         break;

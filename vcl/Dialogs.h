@@ -7,7 +7,7 @@
 
 namespace vcl {
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation };
+enum TMsgDlgType { mtWarning, mtInformation };
 enum TMsgDlgBtn { mbOK };
 using TMsgDlgButtons = std::initializer_list<TMsgDlgBtn>;
 

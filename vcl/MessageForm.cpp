@@ -1,6 +1,7 @@
 #include "MessageForm.h"
 
 #include "Application.h"
+#include "MessageIcons.h"
 #include "WidgetSet.h"
 
 #include <algorithm>
@@ -18,17 +19,7 @@ void ShowMessageForm(const String &caption, const String &text, TMessageIcon ico
 
 String IconName(TMessageIcon icon)
 {
-    switch (icon) {
-    case TMessageIcon::Warning:
-        return "Warning";
-    case TMessageIcon::Information:
-        return "Information";
-    case TMessageIcon::Error:
-        return "Error";
-    case TMessageIcon::None:
-        break;
-    }
-    return {};
+    return MessageIconDrawing(icon).Name;
 }
 
 String CopiedText(const TMessageBox &box)

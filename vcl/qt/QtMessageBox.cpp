@@ -5,6 +5,7 @@
 #include "QtText.h"
 #include "QtWindowFrame.h"
 
+#include "vcl/MessageIcons.h"
 #include "vcl/WidgetSet.h"
 
 #include <QAccessible>
@@ -107,49 +108,36 @@ private:
 // marks are shapes, so no font is loaded for them either.
 QPixmap DrawIcon(TMessageIcon icon, int size)
 {
+    const TIconDrawing &drawing = MessageIconDrawing(icon);
+    if (drawing.Shapes.empty())
+        return {};
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    const QColor blue(0, 64, 192);
-    auto disc = [&](const QColor &fill) {
-        p.setPen(QPen(QColor(60, 60, 60), 1.2));
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
-    };
-    auto dot = [&](QPointF centre, qreal radius, const QColor &colour) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(centre, radius, radius);
-    };
-    switch (icon) {
-    case TMessageIcon::Warning: {
-        const QPointF triangle[] = {{16, 2}, {31, 29}, {1, 29}};
-        p.setPen(QPen(QColor(120, 90, 0), 1.2));
-        p.setBrush(QColor(255, 214, 0));
-        p.drawPolygon(triangle, 3);
-        p.setPen(QPen(Qt::black, 3.4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(16, 11), QPointF(16, 20));
-        dot({16, 24.8}, 1.9, Qt::black);
-        break;
-    }
-    case TMessageIcon::Information:
-        disc(Qt::white);
-        dot({16, 8.8}, 2.3, blue);
-        p.setBrush(blue);
-        p.drawRect(QRectF(14.2, 13, 3.6, 10.5));
-        p.drawRect(QRectF(12.2, 13, 5.6, 2));
-        p.drawRect(QRectF(12.2, 22, 7.6, 2.2));
-        break;
-    case TMessageIcon::Error:
-        disc(QColor(212, 32, 32));
-        p.setPen(QPen(Qt::white, 3.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
-        p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
-        break;
-    case TMessageIcon::None:
-        return {};
+    p.scale(size / IconDesignSize, size / IconDesignSize);
+    auto colour = [](TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); };
+    for (const TIconShape &shape : drawing.Shapes) {
+        p.setPen(shape.Stroke ? QPen(colour(*shape.Stroke), shape.StrokeWidth, Qt::SolidLine,
+                                     shape.RoundCap ? Qt::RoundCap : Qt::SquareCap)
+                              : QPen(Qt::NoPen));
+        p.setBrush(shape.Fill ? QBrush(colour(*shape.Fill)) : QBrush(Qt::NoBrush));
+        const auto at = [&](std::size_t i) { return QPointF(shape.Points[i].X, shape.Points[i].Y); };
+        switch (shape.Kind) {
+        case TIconShapeKind::Polygon: {
+            QPolygonF corners;
+            for (std::size_t i = 0; i < shape.Points.size(); ++i)
+                corners << at(i);
+            p.drawPolygon(corners);
+            break;
+        }
+        case TIconShapeKind::Ellipse:
+            p.drawEllipse(at(0), shape.Points[1].X, shape.Points[1].Y);
+            break;
+        case TIconShapeKind::Line:
+            p.drawLine(at(0), at(1));
+            break;
+        }
     }
     return pixmap;
 }

@@ -76,7 +76,9 @@ function(vcl_web_site target)
         list(APPEND icons "${size}=${file}")
         list(APPEND icon_files ${file})
     endforeach()
-    set(scripts ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js ${VCL_WEB_DIR}/program.js)
+    # message-icons.js: written by the layer's build (vcl/web/CMakeLists.txt).
+    set(scripts ${CMAKE_BINARY_DIR}/message-icons.js ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js
+                ${VCL_WEB_DIR}/program.js)
     add_custom_command(
         OUTPUT ${SITE_OUTPUT}/index.html ${SITE_OUTPUT}/sw.js
         COMMAND /usr/bin/python3 -B ${VCL_WEB_DIR}/site.py --out ${SITE_OUTPUT} --template ${VCL_WEB_DIR}/page.html.in

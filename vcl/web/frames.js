@@ -6,13 +6,6 @@ var vclFrames = (function () {
   'use strict';
 
   const svg = 'http://www.w3.org/2000/svg';
-  const IconNames = ['', 'Warning', 'Information', 'Error', 'Question'];
-  const Icons = {
-    1: '<path d="M16 2L31 29H1z" fill="#ffd600" stroke="#785a00" stroke-width="1.2"/><path d="M16 11v9" stroke="#000" stroke-width="3.4" stroke-linecap="round"/><circle cx="16" cy="24.8" r="1.9"/>',
-    2: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><circle cx="16" cy="8.8" r="2.3" fill="#0040c0"/><path d="M14.2 13h3.6v10.5h-3.6zM12.2 13h5.6v2h-5.6zM12.2 22h7.6v2.2h-7.6z" fill="#0040c0"/>',
-    3: '<circle cx="16" cy="16" r="14.5" fill="#d42020" stroke="#3c3c3c" stroke-width="1.2"/><path d="M10.5 10.5l11 11M21.5 10.5l-11 11" stroke="#fff" stroke-width="3.6" stroke-linecap="round"/>',
-    4: '<circle cx="16" cy="16" r="14.5" fill="#fff" stroke="#3c3c3c" stroke-width="1.2"/><path d="M11.6 12.2a4.6 4.6 0 1 1 6.5 4.2c-1.6.8-2.1 1.3-2.1 3.8" fill="none" stroke="#0040c0" stroke-width="3.2" stroke-linecap="round"/><circle cx="16" cy="24.8" r="2" fill="#0040c0"/>',
-  };
   // Minimise, maximise and close, in their order on the caption.
   const CaptionButtons = [[2, 'M3 9h6v2H3z'], [4, 'M2 2h9v8H2zM3 4v5h7V4z'], [1, 'M3 3l6 6M9 3l-6 6']];
 
@@ -127,14 +120,16 @@ var vclFrames = (function () {
     return close;
   }
 
-  // Drawn shapes rather than a font's letters: nothing to wait for.
+  // Drawn shapes rather than a font's letters: nothing to wait for. They
+  // come from the core's description (message-icons.js, which the build
+  // writes).
   function messageIcon(icon) {
     const drawing = document.createElementNS(svg, 'svg');
     drawing.setAttribute('viewBox', '0 0 32 32');
     drawing.setAttribute('role', 'img');
-    drawing.setAttribute('aria-label', IconNames[icon]);
+    drawing.setAttribute('aria-label', vclMessageIcons[icon].name);
     drawing.setAttribute('lang', 'en');
-    drawing.innerHTML = Icons[icon] || '';
+    drawing.innerHTML = vclMessageIcons[icon].svg;
     return drawing;
   }
 
