@@ -3,6 +3,7 @@
 // screen readers and right-to-left text, and show the right part of a text
 // of any length.
 #include "support/FieldState.h"
+#include "support/Rows.h"
 #include "support/Program.h"
 #include "support/qt/FieldMenu.h"
 #include "support/qt/QtDriver.h"
@@ -52,43 +53,49 @@ void Press(QWidget *widget, const Key &k)
         QTest::keyClick(widget, k.key, k.modifiers);
 }
 
+const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+
+struct KeysCase {
+    const char *name, *text;
+    int cursor;
+    std::vector<Key> keys;
+    const char *after;
+};
+const KeysCase keysCases[] = {
+    {"Ctrl+A, then typing replaces it all", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_M, {}, "M"}}, "M|"},
+    {"Shift+Home selects back to the start", "Marie", 2, {{Qt::Key_Home, shift}}, "|Ma^rie"},
+    {"Right ends a selection at its end", "Marie", 2, {{Qt::Key_Home, shift}, {Qt::Key_Right}}, "Ma|rie"},
+    {"Ctrl+Right goes to the next word", "Anne Marie", 0, {{Qt::Key_Right, ctrl}}, "Anne |Marie"},
+    {"Ctrl+Backspace deletes the word before", "Anne Marie", 10, {{Qt::Key_Backspace, ctrl}}, "Anne |"},
+    {"Delete takes a whole cluster", "e\u0301x", 0, {{Qt::Key_Delete}}, "|x"},
+    {"Ctrl+Z takes back a run of typing", "Luc", 3,
+     {{Qt::Key_E, {}, "e"}, {Qt::Key_S, {}, "s"}, {Qt::Key_Z, ctrl}}, "Luc|"},
+    {"Ctrl+Shift+Z gives it again", "Luc", 3,
+     {{Qt::Key_E, {}, "e"}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift}}, "Luce|"},
+    {"Ctrl+X then Ctrl+V puts it back", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_X, ctrl}, {Qt::Key_V, ctrl}},
+     "Paul|"},
+    {"Right goes back through a Hebrew answer", "שלום", 4, {{Qt::Key_Right}}, "שלו|ם"},
+    {"Left goes on through it", "שלום", 1, {{Qt::Key_Left}}, "של|ום"},
+    {"Return is left to the window", "Paul", 4, {{Qt::Key_Return}}, "Paul|"},
+};
+
+class FieldKeys : public ProgramTest, public ::testing::WithParamInterface<KeysCase> {};
+
 } // namespace
 
-TEST_F(FieldTest, KeysEditAsTheToolkitsLineEditDoes)
+TEST_P(FieldKeys, EditAsTheToolkitsLineEditDoes)
 {
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    const struct {
-        const char *name, *text;
-        int cursor;
-        std::vector<Key> keys;
-        const char *after;
-    } cases[] = {
-        {"Ctrl+A, then typing replaces it all", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_M, {}, "M"}}, "M|"},
-        {"Shift+Home selects back to the start", "Marie", 2, {{Qt::Key_Home, shift}}, "|Ma^rie"},
-        {"Right ends a selection at its end", "Marie", 2, {{Qt::Key_Home, shift}, {Qt::Key_Right}}, "Ma|rie"},
-        {"Ctrl+Right goes to the next word", "Anne Marie", 0, {{Qt::Key_Right, ctrl}}, "Anne |Marie"},
-        {"Ctrl+Backspace deletes the word before", "Anne Marie", 10, {{Qt::Key_Backspace, ctrl}}, "Anne |"},
-        {"Delete takes a whole cluster", "e\u0301x", 0, {{Qt::Key_Delete}}, "|x"},
-        {"Ctrl+Z takes back a run of typing", "Luc", 3,
-         {{Qt::Key_E, {}, "e"}, {Qt::Key_S, {}, "s"}, {Qt::Key_Z, ctrl}}, "Luc|"},
-        {"Ctrl+Shift+Z gives it again", "Luc", 3,
-         {{Qt::Key_E, {}, "e"}, {Qt::Key_Z, ctrl}, {Qt::Key_Z, ctrl | shift}}, "Luce|"},
-        {"Ctrl+X then Ctrl+V puts it back", "Paul", 4, {{Qt::Key_A, ctrl}, {Qt::Key_X, ctrl}, {Qt::Key_V, ctrl}},
-         "Paul|"},
-        {"Right goes back through a Hebrew answer", "שלום", 4, {{Qt::Key_Right}}, "שלו|ם"},
-        {"Left goes on through it", "שלום", 1, {{Qt::Key_Left}}, "של|ום"},
-        {"Return is the window's", "Paul", 4, {{Qt::Key_Return}}, "Paul|"},
-    };
-    for (const auto &c : cases) {
-        EditWidget *field = Widget(3);
-        Field(3)->Text = c.text;
-        field->Editor().MoveCursor(c.cursor);
-        for (const Key &k : c.keys)
-            Press(field, k);
-        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
-        EXPECT_EQ(Field(3)->Text().ToUtf8(), fields::Plain(c.after)) << c.name << ": the field's text is what shows";
-    }
+    const KeysCase &c = GetParam();
+    EditWidget *field = Widget(3);
+    Field(3)->Text = c.text;
+    field->Editor().MoveCursor(c.cursor);
+    for (const Key &k : c.keys)
+        Press(field, k);
+    EXPECT_EQ(fields::Marked(field->Editor()), c.after);
+    EXPECT_EQ(Field(3)->Text().ToUtf8(), fields::Plain(c.after)) << "the field's text is what shows";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldKeys, ::testing::ValuesIn(keysCases), RowName());
 
 TEST_F(FieldTest, InputMethodsComposeThenCommit)
 {
@@ -129,82 +136,109 @@ TEST_F(FieldTest, InputMethodsComposeThenCommit)
     EXPECT_EQ(field->inputMethodQuery(Qt::ImTextBeforeCursor).toString().size(), at);
 }
 
-TEST_F(FieldTest, AnInputMethodSelectsWithinTheTextItWasGiven)
+namespace {
+
+// A long answer is given to an input method only around the cursor: where
+// it selects counts from the start of what it was given, and its commit
+// replaces that and nothing far away.
+std::u16string Digits()
 {
-    // A long answer is given to an input method only around the cursor:
-    // where it selects counts from the start of what it was given, and its
-    // commit replaces that and nothing far away.
     std::u16string digits;
     for (int i = 0; digits.size() < 100000; ++i)
         digits += u"x" + std::u16string(1, char16_t(u'0' + i % 10));
-    const struct {
-        const char *name;
-        std::u16string text;
-        int cursor;
-        int start, length; // of the selection, from the cursor as the input method is told of it
-    } cases[] = {
-        {"a short answer", u"Marie-Ève", 5, -3, 3},
-        {"far into a long answer", digits, 60001, -3, 3},
-        {"backwards, far into a long answer", digits, 60001, 0, -3},
-    };
-    EditWidget *field = Widget(4);
-    for (const auto &c : cases) {
-        Field(4)->Text = String(c.text);
-        field->Editor().MoveCursor(c.cursor);
-        const QString given = field->inputMethodQuery(Qt::ImSurroundingText).toString();
-        const int at = field->inputMethodQuery(Qt::ImCursorPosition).toInt();
-        const int from = at + std::min(c.start, c.start + c.length), to = at + std::max(c.start, c.start + c.length);
-        QInputMethodEvent select(QString(), {{QInputMethodEvent::Selection, at + c.start, c.length, {}}});
-        QApplication::sendEvent(field, &select);
-        EXPECT_EQ(field->Editor().SelectionStart(), c.cursor - 3) << c.name;
-        EXPECT_EQ(field->Editor().SelectionEnd(), c.cursor) << c.name;
-        EXPECT_EQ(field->inputMethodQuery(Qt::ImCurrentSelection).toString(), given.mid(from, to - from)) << c.name;
-
-        QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("Z"));
-        QApplication::sendEvent(field, &commit);
-        std::u16string expected = c.text;
-        expected.replace(std::size_t(c.cursor - 3), 3, u"Z");
-        EXPECT_TRUE(Field(4)->Text().Units() == expected) << c.name << ": only the selection gave way";
-        EXPECT_EQ(field->Editor().Cursor(), c.cursor - 2) << c.name;
-    }
+    return digits;
 }
 
-TEST_F(FieldTest, AnInputMethodReplacesWhatItNamesWhateverIsSelected)
+struct SelectCase {
+    const char *name;
+    std::u16string text;
+    int cursor;
+    int start, length; // of the selection, from the cursor as the input method is told of it
+};
+const SelectCase selectCases[] = {
+    {"a short answer", u"Marie-Ève", 5, -3, 3},
+    {"far into a long answer", Digits(), 60001, -3, 3},
+    {"backwards, far into a long answer", Digits(), 60001, 0, -3},
+};
+
+class InputMethodSelection : public ProgramTest, public ::testing::WithParamInterface<SelectCase> {};
+
+} // namespace
+
+TEST_P(InputMethodSelection, IsWithinTheTextItWasGiven)
 {
-    // Where a replacement starts counts from the cursor as the input method
-    // saw it, selection and all: the selection gives way only when the
-    // replacement covers it, or when there is no replacement.
-    std::string han, da;
-    for (int i = 0; i < 3000; ++i) {
-        han += "가";
-        da += "다";
-    }
-    const struct {
-        const char *name;
-        std::string state; // the field's text, cursor | and anchor ^
-        const char *commit;
-        int replaceFrom, replaceLength;
-        std::string after;
-    } cases[] = {
-        {"a replacement that is the selection", "Marie ^Eve|", "Ève", -3, 3, "Marie Ève|"},
-        {"a replacement that is a selection made backwards", "|Eve^ Marie", "Ève", 0, 3, "Ève| Marie"},
-        {"a replacement wider than the selection", "Marie ^Eve|", "-Ève", -4, 4, "Marie-Ève|"},
-        {"a replacement away from the selection", "^Marie| Eve", "É", 1, 1, "Marie É|ve"},
-        {"a deletion that is the selection", "Marie ^Eve|", "", -3, 3, "Marie |"},
-        {"no replacement: the commit replaces the selection", "Marie ^Eve|", "Ève", 0, 0, "Marie Ève|"},
-        {"the selection far into a long answer", han + " ^한국| 나라" + da, "寒國", -2, 2, han + " 寒國| 나라" + da},
-    };
+    const SelectCase &c = GetParam();
     EditWidget *field = Widget(4);
-    for (const auto &c : cases) {
-        fields::Load(field->Editor(), c.state.c_str());
-        QInputMethodEvent commit;
-        commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
-        QApplication::sendEvent(field, &commit);
-        EXPECT_EQ(fields::Marked(field->Editor()), c.after) << c.name;
-        EXPECT_EQ(Field(4)->Text().ToUtf8(), fields::Plain(c.after)) << c.name << ": the field's text is what shows";
-    }
+    Field(4)->Text = String(c.text);
+    field->Editor().MoveCursor(c.cursor);
+    const QString given = field->inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int at = field->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    const int from = at + std::min(c.start, c.start + c.length), to = at + std::max(c.start, c.start + c.length);
+    QInputMethodEvent select(QString(), {{QInputMethodEvent::Selection, at + c.start, c.length, {}}});
+    QApplication::sendEvent(field, &select);
+    EXPECT_EQ(field->Editor().SelectionStart(), c.cursor - 3);
+    EXPECT_EQ(field->Editor().SelectionEnd(), c.cursor);
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImCurrentSelection).toString(), given.mid(from, to - from));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("Z"));
+    QApplication::sendEvent(field, &commit);
+    std::u16string expected = c.text;
+    expected.replace(std::size_t(c.cursor - 3), 3, u"Z");
+    EXPECT_TRUE(Field(4)->Text().Units() == expected) << "only the selection gave way";
+    EXPECT_EQ(field->Editor().Cursor(), c.cursor - 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, InputMethodSelection, ::testing::ValuesIn(selectCases), RowName());
+
+namespace {
+
+// Where a replacement starts counts from the cursor as the input method saw
+// it, selection and all: the selection gives way only when the replacement
+// covers it, or when there is no replacement.
+std::string Times3000(const char *letter)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += letter;
+    return text;
+}
+const std::string han = Times3000("가"), da = Times3000("다");
+
+struct ReplaceCase {
+    const char *name;
+    std::string state; // the field's text, cursor | and anchor ^
+    const char *commit;
+    int replaceFrom, replaceLength;
+    std::string after;
+};
+const ReplaceCase replaceCases[] = {
+    {"a replacement that is the selection", "Marie ^Eve|", "Ève", -3, 3, "Marie Ève|"},
+    {"a replacement that is a selection made backwards", "|Eve^ Marie", "Ève", 0, 3, "Ève| Marie"},
+    {"a replacement wider than the selection", "Marie ^Eve|", "-Ève", -4, 4, "Marie-Ève|"},
+    {"a replacement away from the selection", "^Marie| Eve", "É", 1, 1, "Marie É|ve"},
+    {"a deletion that is the selection", "Marie ^Eve|", "", -3, 3, "Marie |"},
+    {"no replacement: the commit replaces the selection", "Marie ^Eve|", "Ève", 0, 0, "Marie Ève|"},
+    {"the selection far into a long answer", han + " ^한국| 나라" + da, "寒國", -2, 2, han + " 寒國| 나라" + da},
+};
+
+class InputMethodReplacement : public ProgramTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+} // namespace
+
+TEST_P(InputMethodReplacement, IsWhatItNamesWhateverIsSelected)
+{
+    const ReplaceCase &c = GetParam();
+    EditWidget *field = Widget(4);
+    fields::Load(field->Editor(), c.state.c_str());
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
+    QApplication::sendEvent(field, &commit);
+    EXPECT_EQ(fields::Marked(field->Editor()), c.after);
+    EXPECT_EQ(Field(4)->Text().ToUtf8(), fields::Plain(c.after)) << "the field's text is what shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InputMethodReplacement, ::testing::ValuesIn(replaceCases), RowName());
 
 TEST(FieldWidget, AnInputMethodFindsTheSelectionsAnchorWhereItIsDrawn)
 {
@@ -234,33 +268,42 @@ TEST(FieldWidget, AnInputMethodFindsTheSelectionsAnchorWhereItIsDrawn)
     EXPECT_EQ(field.inputMethodQuery(Qt::ImAnchorRectangle).toRect().left(), anchorX(7));
 }
 
-TEST(FieldWidget, AnEmptyFieldRunsTheWayItsLayoutDoesAndAFilledOneAsItsText)
+namespace {
+
+struct DirectionCase {
+    const char *name;
+    Qt::LayoutDirection layout;
+    const char *text;
+    bool rightToLeft;
+};
+const DirectionCase directionCases[] = {
+    {"empty, left to right", Qt::LeftToRight, "", false},
+    {"empty, right to left", Qt::RightToLeft, "", true},
+    {"French in a right-to-left layout", Qt::RightToLeft, "Noël", false},
+    {"Hebrew in a left-to-right layout", Qt::LeftToRight, "שלום", true},
+};
+
+class FieldDirection : public ::testing::TestWithParam<DirectionCase> {};
+
+} // namespace
+
+TEST_P(FieldDirection, EmptyRunsTheWayItsLayoutDoesAndFilledAsItsText)
 {
-    const struct {
-        const char *name;
-        Qt::LayoutDirection layout;
-        const char *text;
-        bool rightToLeft;
-    } cases[] = {
-        {"empty, left to right", Qt::LeftToRight, "", false},
-        {"empty, right to left", Qt::RightToLeft, "", true},
-        {"French in a right-to-left layout", Qt::RightToLeft, "Noël", false},
-        {"Hebrew in a left-to-right layout", Qt::LeftToRight, "שלום", true},
-    };
-    for (const auto &c : cases) {
-        TLineEditor editor;
-        EditWidget field(editor);
-        field.resize(200, 24);
-        field.setLayoutDirection(c.layout);
-        editor.SetText(c.text);
-        EXPECT_EQ(field.RightToLeft(), c.rightToLeft) << c.name;
-        // And it is drawn so: an empty field's cursor stands at its start.
-        const QRect cursor = field.CursorRect();
-        if (!*c.text) {
-            EXPECT_EQ(cursor.center().x() > field.width() / 2, c.rightToLeft) << c.name;
-        }
+    const DirectionCase &c = GetParam();
+    TLineEditor editor;
+    EditWidget field(editor);
+    field.resize(200, 24);
+    field.setLayoutDirection(c.layout);
+    editor.SetText(c.text);
+    EXPECT_EQ(field.RightToLeft(), c.rightToLeft);
+    // And it is drawn so: an empty field's cursor stands at its start.
+    const QRect cursor = field.CursorRect();
+    if (!*c.text) {
+        EXPECT_EQ(cursor.center().x() > field.width() / 2, c.rightToLeft);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldDirection, ::testing::ValuesIn(directionCases), RowName());
 
 namespace {
 
@@ -280,8 +323,6 @@ std::u16string Repeated(std::u16string_view piece, int times)
         text += piece;
     return text;
 }
-
-const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
 
 const Step steps[] = {
     {"CtrlRightStepsOverAHyphenWithItsAccent", u"lui-\u0301m\u00eame", 3, {Qt::Key_Right, ctrl}, 5},
@@ -364,40 +405,49 @@ TEST_F(FieldTest, ANulPastedIsASpaceOnScreenInDialogsAndForScreenReaders)
     EXPECT_GT(naming, 0) << "a message names the answer as the field shows it";
 }
 
-TEST_F(FieldTest, TheMenuSpeaksTheToolkitsFrenchAndOffersWhatApplies)
+namespace {
+
+struct MenuCase {
+    const char *name, *text;
+    bool selectAll, typed;
+    std::vector<bool> enabled; // Annuler, Rétablir, Couper, Copier, Coller, Supprimer, Tout sélectionner
+};
+const MenuCase menuCases[] = {
+    {"an empty field", "", false, false, {false, false, false, false, true, false, false}},
+    {"a filled field", "Marie", false, false, {false, false, false, false, true, false, true}},
+    {"all of it selected", "Marie", true, false, {false, false, true, true, true, true, false}},
+    {"after typing", "Marie", false, true, {true, false, false, false, true, false, true}},
+};
+
+class FieldMenu : public ProgramTest, public ::testing::WithParamInterface<MenuCase> {};
+
+} // namespace
+
+TEST_P(FieldMenu, SpeaksTheToolkitsFrenchAndOffersWhatApplies)
 {
+    const MenuCase &c = GetParam();
     EditWidget *field = Widget(7);
     QApplication::clipboard()->setText(QStringLiteral("Paul"));
-    const struct {
-        const char *name, *text;
-        bool selectAll, typed;
-        std::vector<bool> enabled; // Annuler, Rétablir, Couper, Copier, Coller, Supprimer, Tout sélectionner
-    } cases[] = {
-        {"an empty field", "", false, false, {false, false, false, false, true, false, false}},
-        {"a filled field", "Marie", false, false, {false, false, false, false, true, false, true}},
-        {"all of it selected", "Marie", true, false, {false, false, true, true, true, true, false}},
-        {"after typing", "Marie", false, true, {true, false, false, false, true, false, true}},
-    };
     const QStringList french = {"Annuler", "Rétablir", "Couper", "Copier", "Coller", "Supprimer", "Tout sélectionner"};
-    for (const auto &c : cases) {
-        Field(7)->Text = c.text;
-        if (c.selectAll)
-            field->SelectAll();
-        if (c.typed)
-            QTest::keyClick(field, Qt::Key_S, Qt::NoModifier);
-        const std::unique_ptr<QMenu> menu(field->CreateStandardContextMenu());
-        QStringList texts;
-        std::vector<bool> enabled;
-        for (QAction *action : menu->actions())
-            if (!action->isSeparator()) {
-                texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-                enabled.push_back(action->isEnabled());
-            }
-        EXPECT_EQ(texts, french) << c.name;
-        EXPECT_EQ(texts, FieldMenuTexts()) << c.name << ": the toolkit's own line edit's words";
-        EXPECT_EQ(enabled, c.enabled) << c.name;
-    }
+    Field(7)->Text = c.text;
+    if (c.selectAll)
+        field->SelectAll();
+    if (c.typed)
+        QTest::keyClick(field, Qt::Key_S, Qt::NoModifier);
+    const std::unique_ptr<QMenu> menu(field->CreateStandardContextMenu());
+    QStringList texts;
+    std::vector<bool> enabled;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator()) {
+            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+            enabled.push_back(action->isEnabled());
+        }
+    EXPECT_EQ(texts, french);
+    EXPECT_EQ(texts, FieldMenuTexts()) << "the toolkit's own line edit's words";
+    EXPECT_EQ(enabled, c.enabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldMenu, ::testing::ValuesIn(menuCases), RowName());
 
 TEST_F(FieldTest, ScreenReadersReadAndEditTheField)
 {
@@ -441,94 +491,125 @@ TEST_F(FieldTest, ScreenReadersReadAndEditTheField)
     EXPECT_LT(wordEnd - wordStart, 20);
 }
 
-TEST_F(FieldTest, ALongTextShowsWhereTheCursorIs)
+namespace {
+
+// A megabyte of words.
+std::u16string Words()
 {
     std::u16string words;
     while (words.size() < (1u << 20))
         words += u"chanson amour ";
-    const struct {
-        const char *name;
-        Qt::Key key;
-        int cursor;
-    } cases[] = {
-        {"End shows the end", Qt::Key_End, int(words.size())},
-        {"Home shows the start", Qt::Key_Home, 0},
-    };
+    return words;
+}
+
+struct LongTextCase {
+    const char *name;
+    Qt::Key key;
+    int cursor;
+};
+const LongTextCase longTextCases[] = {
+    {"End shows the end", Qt::Key_End, int(Words().size())},
+    {"Home shows the start", Qt::Key_Home, 0},
+};
+
+class FieldLongText : public ProgramTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+} // namespace
+
+TEST_P(FieldLongText, ShowsWhereTheCursorIs)
+{
+    const LongTextCase &c = GetParam();
+    const std::u16string words = Words();
     EditWidget *field = Widget(8);
     QApplication::clipboard()->setText(QString::fromStdU16String(words));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(Field(8)->Text().Length(), int(words.size()));
-    for (const auto &c : cases) {
-        QTest::keyClick(field, c.key);
-        EXPECT_EQ(field->Editor().Cursor(), c.cursor) << c.name;
-        const QRect cursor = field->CursorRect();
-        EXPECT_TRUE(field->rect().intersects(cursor)) << c.name << ": the cursor is in sight";
-        // What shows at the field's edges is near the cursor, and a click
-        // there lands there.
-        const int left = field->PositionAt(3), right = field->PositionAt(field->width() - 3);
-        EXPECT_LE(left, c.cursor) << c.name;
-        EXPECT_GE(right, c.cursor) << c.name;
-        EXPECT_LT(right - left, 100) << c.name;
-        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
-        EXPECT_GT(field->Editor().Cursor(), left) << c.name;
-        EXPECT_LT(field->Editor().Cursor(), right) << c.name;
-    }
+    QTest::keyClick(field, c.key);
+    EXPECT_EQ(field->Editor().Cursor(), c.cursor);
+    const QRect cursor = field->CursorRect();
+    EXPECT_TRUE(field->rect().intersects(cursor)) << "the cursor is in sight";
+    // What shows at the field's edges is near the cursor, and a click there
+    // lands there.
+    const int left = field->PositionAt(3), right = field->PositionAt(field->width() - 3);
+    EXPECT_LE(left, c.cursor);
+    EXPECT_GE(right, c.cursor);
+    EXPECT_LT(right - left, 100);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() / 2, field->height() / 2));
+    EXPECT_GT(field->Editor().Cursor(), left);
+    EXPECT_LT(field->Editor().Cursor(), right);
 }
 
-TEST_F(FieldTest, RightToLeftAnswersStandAgainstTheRightEdge)
+INSTANTIATE_TEST_SUITE_P(Table, FieldLongText, ::testing::ValuesIn(longTextCases), RowName());
+
+namespace {
+
+struct RightToLeftCase {
+    const char *name, *text;
+    bool fromRight;
+};
+const RightToLeftCase rightToLeftCases[] = {
+    {"Hebrew", "שלום", true},
+    {"Arabic", "سلام", true},
+    {"French", "Noël", false},
+    {"Hebrew after a French word", "Noël שלום", false},
+};
+
+class FieldRightToLeft : public ProgramTest, public ::testing::WithParamInterface<RightToLeftCase> {};
+
+} // namespace
+
+TEST_P(FieldRightToLeft, AnswersStandAgainstTheRightEdge)
 {
-    const struct {
-        const char *name, *text;
-        bool fromRight;
-    } cases[] = {
-        {"Hebrew", "שלום", true},
-        {"Arabic", "سلام", true},
-        {"French", "Noël", false},
-        {"Hebrew after a French word", "Noël שלום", false},
-    };
+    const RightToLeftCase &c = GetParam();
     EditWidget *field = Widget(9);
-    for (const auto &c : cases) {
-        Field(9)->Text = c.text;
-        const QRect first = field->CharacterRect(0);
-        ASSERT_FALSE(first.isEmpty()) << c.name;
-        if (c.fromRight)
-            EXPECT_GT(first.right(), field->width() - 10) << c.name << ": its first letter on the right";
-        else
-            EXPECT_LT(first.left(), 10) << c.name << ": its first letter on the left";
-    }
+    Field(9)->Text = c.text;
+    const QRect first = field->CharacterRect(0);
+    ASSERT_FALSE(first.isEmpty());
+    if (c.fromRight)
+        EXPECT_GT(first.right(), field->width() - 10) << "its first letter on the right";
+    else
+        EXPECT_LT(first.left(), 10) << "its first letter on the left";
 }
 
-TEST_F(FieldTest, ABlinkDrawsWhatAWholeRepaintDraws)
+INSTANTIATE_TEST_SUITE_P(Table, FieldRightToLeft, ::testing::ValuesIn(rightToLeftCases), RowName());
+
+namespace {
+
+// A blink repaints only the characters around the cursor; they must come
+// out as the whole field draws them.
+struct BlinkCase {
+    const char *name;
+    String text;
+    int cursor;
+};
+const BlinkCase blinkCases[] = {
+    {"a name", "Marie-Ève", 5},
+    {"the middle of a megabyte", String(Words()), 500003},
+    {"Hebrew", "שלום עולם", 4},
+    {"a name with marks", "Zoe\u0308 Noe\u0308l", 4},
+};
+
+class FieldBlink : public ProgramTest, public ::testing::WithParamInterface<BlinkCase> {};
+
+} // namespace
+
+TEST_P(FieldBlink, DrawsWhatAWholeRepaintDraws)
 {
-    // A blink repaints only the characters around the cursor; they must
-    // come out as the whole field draws them.
-    std::u16string megabyte;
-    while (megabyte.size() < (1u << 20))
-        megabyte += u"chanson amour ";
-    const struct {
-        const char *name;
-        String text;
-        int cursor;
-    } cases[] = {
-        {"a name", "Marie-Ève", 5},
-        {"the middle of a megabyte", String(megabyte), 500003},
-        {"Hebrew", "שלום עולם", 4},
-        {"a name with marks", "Zoe\u0308 Noe\u0308l", 4},
-    };
+    const BlinkCase &c = GetParam();
     EditWidget *field = Widget(10);
-    for (const auto &c : cases) {
-        Field(10)->Text = c.text;
-        field->Editor().MoveCursor(c.cursor);
-        const QImage whole = field->grab().toImage();
-        QImage blink(whole);
-        QPainter painter(&blink);
-        const QRect cursor = field->CursorRect() & field->rect();
-        field->render(&painter, cursor.topLeft(), QRegion(cursor));
-        painter.end();
-        int differ = 0;
-        for (int y = cursor.top(); y <= cursor.bottom(); ++y)
-            for (int x = cursor.left(); x <= cursor.right(); ++x)
-                differ += whole.pixel(x, y) != blink.pixel(x, y);
-        EXPECT_EQ(differ, 0) << c.name;
-    }
+    Field(10)->Text = c.text;
+    field->Editor().MoveCursor(c.cursor);
+    const QImage whole = field->grab().toImage();
+    QImage blink(whole);
+    QPainter painter(&blink);
+    const QRect cursor = field->CursorRect() & field->rect();
+    field->render(&painter, cursor.topLeft(), QRegion(cursor));
+    painter.end();
+    int differ = 0;
+    for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+        for (int x = cursor.left(); x <= cursor.right(); ++x)
+            differ += whole.pixel(x, y) != blink.pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FieldBlink, ::testing::ValuesIn(blinkCases), RowName());

@@ -1,6 +1,7 @@
 // The test window as laid out: geometry, texts, colours, fonts and keyboard
 // order.
 #include "support/Program.h"
+#include "support/Rows.h"
 #include "support/Tables.h"
 #include "support/qt/QtDriver.h"
 
@@ -121,7 +122,7 @@ TEST_F(LayoutTest, TextsAreExact)
     }
 }
 
-TEST_F(LayoutTest, ColoursAndFonts)
+TEST_F(LayoutTest, Colours)
 {
     EXPECT_EQ(WidgetOf(Form1)->palette().color(QPalette::Window), QColor(192, 192, 192));
     EXPECT_EQ(Role("Memo1", QPalette::Base), QColor(128, 0, 128));
@@ -129,25 +130,36 @@ TEST_F(LayoutTest, ColoursAndFonts)
     QWidget *panel = static_cast<QScrollArea *>(WidgetOf(Form1->ScrollBox1))->widget();
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 128, 0));
     EXPECT_TRUE(panel->autoFillBackground());
-
-    struct FontCase {
-        const char *control;
-        int pixels;
-        bool bold;
-        const char *family;
-    };
-    const FontCase fonts[] = {
-        {"Memo1", 11, false, "MS Sans Serif"},  {"Memo2", 11, false, "MS Sans Serif"},
-        {"Button1", 11, false, "MS Sans Serif"}, {"Edit7", 11, false, "MS Sans Serif"},
-        {"Label1", 16, true, "Times New Roman"}, {"Label11", 16, true, "Times New Roman"},
-    };
-    for (const FontCase &f : fonts) {
-        const QFont font = WidgetOf(Find(Form1, f.control))->font();
-        EXPECT_EQ(font.pixelSize(), f.pixels) << f.control;
-        EXPECT_EQ(font.bold(), f.bold) << f.control;
-        EXPECT_EQ(font.families().value(0), ToQString(FontFace(f.family))) << f.control;
-    }
 }
+
+namespace {
+
+struct FontCase {
+    const char *name; // the control's
+    int pixels;
+    bool bold;
+    const char *family;
+};
+const FontCase fontCases[] = {
+    {"Memo1", 11, false, "MS Sans Serif"},  {"Memo2", 11, false, "MS Sans Serif"},
+    {"Button1", 11, false, "MS Sans Serif"}, {"Edit7", 11, false, "MS Sans Serif"},
+    {"Label1", 16, true, "Times New Roman"}, {"Label11", 16, true, "Times New Roman"},
+};
+
+class LayoutFont : public ProgramTest, public ::testing::WithParamInterface<FontCase> {};
+
+} // namespace
+
+TEST_P(LayoutFont, IsTheDesignedOne)
+{
+    const FontCase &f = GetParam();
+    const QFont font = WidgetOf(Find(Form1, f.name))->font();
+    EXPECT_EQ(font.pixelSize(), f.pixels);
+    EXPECT_EQ(font.bold(), f.bold);
+    EXPECT_EQ(font.families().value(0), ToQString(FontFace(f.family)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LayoutFont, ::testing::ValuesIn(fontCases), RowName());
 
 TEST_F(LayoutTest, TabVisitsTheFieldsInNumberOrderThenTheButtonsAndInstructionBox)
 {

@@ -5,6 +5,7 @@
 // (QT_FONT_DPI on Linux, LogPixels in the Wine prefix) and told in
 // VEROLUNE_DENSITY.
 #include "support/Program.h"
+#include "support/Rows.h"
 #include "support/Tables.h"
 
 #include "app/Unit1.h"
@@ -58,40 +59,70 @@ TForm *Window(const std::string &name)
     return name == "Form1" ? static_cast<TForm *>(Form1) : static_cast<TForm *>(Form2);
 }
 
+// Each row of the layout's table, named by its window and control.
+struct NamedBox {
+    std::string name;
+    tables::Box box;
+};
+
+std::vector<NamedBox> Boxes()
+{
+    std::vector<NamedBox> boxes;
+    for (const tables::Box &box : tables::Geometry())
+        boxes.push_back({box.window + " " + box.control, box});
+    return boxes;
+}
+
+void PrintTo(const NamedBox &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ScalingBox : public ProgramTest, public ::testing::WithParamInterface<NamedBox> {};
+
 } // namespace
 
-TEST_F(Scaling, EveryControlStandsWhereItsLayoutSaysScaled)
+TEST_P(ScalingBox, StandsWhereItsLayoutSaysScaled)
+{
+    const tables::Box &box = GetParam().box;
+    const TScale scale = RunScale();
+    ASSERT_EQ(WidgetSet().ScreenPixelsPerInch(), scale.ScreenPixelsPerInch);
+    SCOPED_TRACE(RunDensity().name);
+    TForm *form = Window(box.window);
+    if (box.parent == "-") {
+        form->HandleNeeded();
+        const TSize client{box.bounds.Width, box.bounds.Height};
+        EXPECT_EQ(driver::ClientSize(form), scale.ToScreen(client));
+        EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), client) << "as the program reads";
+        return;
+    }
+    TControl *control = Find(form, String(box.control.c_str()));
+    ASSERT_TRUE(control);
+    control->HandleNeeded();
+    EXPECT_EQ(driver::Bounds(control), scale.ToScreen(box.bounds));
+    EXPECT_EQ(control->BoundsRect(), box.bounds) << "as the program reads it";
+    // Its text grows by the density (a panel has none of its own).
+    if (!dynamic_cast<TWinControl *>(control)) {
+        EXPECT_EQ(driver::FontHeight(control), scale.FontHeight(control->Font().Height));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScalingBox, ::testing::ValuesIn(Boxes()), RowName());
+
+TEST_F(Scaling, TheWindowsScaleAndTheirTextsFit)
 {
     const TScale scale = RunScale();
     ASSERT_EQ(WidgetSet().ScreenPixelsPerInch(), scale.ScreenPixelsPerInch);
     SCOPED_TRACE(RunDensity().name);
     EXPECT_EQ(Form1->Scale(), scale);
     EXPECT_EQ(Form2->Scale(), scale);
-    for (const tables::Box &box : tables::Geometry()) {
-        TForm *form = Window(box.window);
-        if (box.parent == "-") {
-            form->HandleNeeded();
-            const TSize client{box.bounds.Width, box.bounds.Height};
-            EXPECT_EQ(driver::ClientSize(form), scale.ToScreen(client)) << box.window;
-            EXPECT_EQ((TSize{form->ClientWidth, form->ClientHeight}), client) << box.window << " as the program reads";
-            continue;
-        }
-        TControl *control = Find(form, String(box.control.c_str()));
-        ASSERT_TRUE(control);
-        control->HandleNeeded();
-        EXPECT_EQ(driver::Bounds(control), scale.ToScreen(box.bounds)) << box.control;
-        EXPECT_EQ(control->BoundsRect(), box.bounds) << box.control << " as the program reads it";
-        // Its text grows by the density (a panel has none of its own).
-        if (!dynamic_cast<TWinControl *>(control)) {
-            EXPECT_EQ(driver::FontHeight(control), scale.FontHeight(control->Font().Height)) << box.control;
-        }
-    }
     // The numbers beside the fields keep their dots.
     for (TLabel *label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6,
                           Form1->Label7, Form1->Label8, Form1->Label9, Form1->Label10, Form1->Label11})
         EXPECT_LE(driver::TextWidth(label), driver::Bounds(label).Width) << label->Caption();
     // The credits break into their four lines, which their label holds, as
     // at 96: the window grows as its text does.
+    Form2->Label2->HandleNeeded();
     const std::vector<String> credits = driver::Lines(Form2->Label2);
     ASSERT_EQ(credits.size(), 4u);
     for (const auto &[line, start] : {std::pair{1, "E-Mail"}, {2, "ICQ"}, {3, "Envoyez"}})

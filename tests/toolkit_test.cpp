@@ -36,23 +36,31 @@
 
 using namespace vcl;
 
-TEST(Toolkit, SpeaksTheUsersLanguageOrElseFrench)
+namespace {
+
+struct LanguageCase {
+    const char *name; // the user's locale
+    const char *file; // empty: the toolkit's own English
+};
+const LanguageCase languageCases[] = {
+    {"fr_CA", "qtbase_fr.qm"}, {"fr_FR", "qtbase_fr.qm"}, {"de_DE", "qtbase_de.qm"},
+    {"pt_BR", "qtbase_pt_BR.qm"}, {"en_US", ""},         {"C", "qtbase_fr.qm"},
+    {"sw_KE", "qtbase_fr.qm"},
+};
+
+class ToolkitLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+} // namespace
+
+TEST_P(ToolkitLanguage, IsTheUsersOrElseFrench)
 {
+    const LanguageCase &c = GetParam();
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const struct {
-        const char *locale;
-        const char *file; // empty: the toolkit's own English
-    } cases[] = {
-        {"fr_CA", "qtbase_fr.qm"}, {"fr_FR", "qtbase_fr.qm"}, {"de_DE", "qtbase_de.qm"},
-        {"pt_BR", "qtbase_pt_BR.qm"}, {"en_US", ""},         {"C", "qtbase_fr.qm"},
-        {"sw_KE", "qtbase_fr.qm"},
-    };
-    for (const auto &c : cases) {
-        const QString file = vcl::qt::ToolkitTranslation(QLocale(QString::fromLatin1(c.locale)), dir);
-        EXPECT_EQ(file.isEmpty() ? QString() : file.section(QLatin1Char('/'), -1), QString::fromLatin1(c.file))
-            << c.locale;
-    }
+    const QString file = vcl::qt::ToolkitTranslation(QLocale(QString::fromLatin1(c.name)), dir);
+    EXPECT_EQ(file.isEmpty() ? QString() : file.section(QLatin1Char('/'), -1), QString::fromLatin1(c.file));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolkitLanguage, ::testing::ValuesIn(languageCases), RowName());
 
 TEST(Toolkit, AFieldsMenuIsInFrenchHere)
 {
@@ -181,36 +189,48 @@ TEST(Toolkit, FontsAnsweredAheadAreAnsweredAsTheToolkitAnswers)
     EXPECT_FALSE(answers.Installed("Not Asked About").has_value());
 }
 
-TEST(Toolkit, ADialogLeavesRoomForItsCaptionInTheTitleBarsFont)
+namespace {
+
+// The caption is measured only where it could widen the dialog; wherever it
+// is not, the dialog must be wide enough anyway.
+struct CaptionCase {
+    const char *name, *title;
+    std::function<void()> show;
+};
+const CaptionCase captionCases[] = {
+    {"a one-letter message", "Verolune", [] { ShowMessage("a"); }},
+    {"a long title", "Verolune, un petit test révélateur", [] { ShowMessage("Vous êtes prêts???"); }},
+    {"a short warning", "Verolune", [] { MessageDlg("Vous êtes prêts???", mtWarning, {mbOK}, 0); }},
+    {"a long warning", "Verolune",
+     [] { MessageDlg("Avant de voir les résultats faites un voeu réalisable!", mtWarning, {mbOK}, 0); }},
+    {"a long information", "Verolune", [] {
+         MessageDlg("SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez sauf le "
+                    "programme lui-même!", mtInformation, {mbOK}, 0);
+     }},
+};
+
+class ToolkitCaption : public ::testing::TestWithParam<CaptionCase> {
+protected:
+    void SetUp() override { Application->Initialize(); }
+    void TearDown() override { Application->Shutdown(); }
+};
+
+} // namespace
+
+TEST_P(ToolkitCaption, HasRoomInTheTitleBarsFont)
 {
-    // The caption is measured only where it could widen the dialog; wherever
-    // it is not, the dialog must be wide enough anyway.
-    Application->Initialize();
-    const struct {
-        const char *title;
-        std::function<void()> show;
-    } cases[] = {
-        {"Verolune", [] { ShowMessage("a"); }},
-        {"Verolune, un petit test révélateur", [] { ShowMessage("Vous êtes prêts???"); }},
-        {"Verolune", [] { MessageDlg("Vous êtes prêts???", mtWarning, {mbOK}, 0); }},
-        {"Verolune", [] { MessageDlg("Avant de voir les résultats faites un voeu réalisable!", mtWarning, {mbOK}, 0); }},
-        {"Verolune", [] {
-             MessageDlg("SVP, entrez des réponses véridiques! Personne ne saura ce que vous écrivez sauf le "
-                        "programme lui-même!", mtInformation, {mbOK}, 0);
-         }},
-    };
+    const CaptionCase &c = GetParam();
     const int buttons = MulDiv(120, WidgetSet().ScreenPixelsPerInch(), 96);
-    for (const auto &c : cases) {
-        Application->Title = c.title;
-        DialogAnswerer answerer;
-        c.show();
-        ASSERT_EQ(answerer.seen.size(), 1u);
-        const SeenDialog &seen = answerer.seen[0];
-        const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(vcl::qt::ToQString(seen.caption));
-        EXPECT_GE(seen.frame.Width, caption + buttons) << seen.caption << ": " << seen.text;
-    }
-    Application->Shutdown();
+    Application->Title = c.title;
+    DialogAnswerer answerer;
+    c.show();
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    const SeenDialog &seen = answerer.seen[0];
+    const int caption = QFontMetrics(QApplication::font()).horizontalAdvance(vcl::qt::ToQString(seen.caption));
+    EXPECT_GE(seen.frame.Width, caption + buttons) << seen.caption << ": " << seen.text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ToolkitCaption, ::testing::ValuesIn(captionCases), RowName());
 
 using ToolkitLooks = ProgramTest;
 

@@ -3,6 +3,7 @@
 // on the program's field and on a bare edit control made here, and the two
 // must agree, apart from what the layer adds.
 #include "support/Program.h"
+#include "support/Rows.h"
 
 #include "app/Unit1.h"
 
@@ -284,37 +285,49 @@ TEST_F(Win32FieldMessages, TakesWhatInputMethodsAndLoneUnitsType)
     EXPECT_EQ(edit->Text().Length(), 4) << "both lone units kept";
 }
 
-TEST_F(Win32FieldMessages, AMegabyteFitsAndShowsWhereTheCaretIs)
+// A megabyte of words.
+std::u16string Words()
 {
     std::u16string words;
     while (words.size() < (1u << 20))
         words += u"chanson amour ";
+    return words;
+}
+
+struct MegabyteCase {
+    const char *name;
+    Key key;
+    int caret;
+};
+const MegabyteCase megabyteCases[] = {
+    {"End shows the end", Key::End, int(Words().size())},
+    {"Home shows the start", Key::Home, 0},
+};
+
+class Win32FieldMegabyte : public ProgramTest, public ::testing::WithParamInterface<MegabyteCase> {};
+
+TEST_P(Win32FieldMegabyte, FitsAndShowsWhereTheCaretIs)
+{
+    const MegabyteCase &c = GetParam();
+    const std::u16string words = Words();
     TEdit *edit = Field(8);
     driver::Paste(edit, String(words));
     ASSERT_EQ(edit->Text().Length(), int(words.size())) << "past the edit control's default limit";
     HWND field = WindowOf(edit);
     RECT client{};
     GetClientRect(field, &client);
-    const struct {
-        const char *name;
-        Key key;
-        int caret;
-    } cases[] = {
-        {"End shows the end", Key::End, int(words.size())},
-        {"Home shows the start", Key::Home, 0},
-    };
-    for (const auto &c : cases) {
-        driver::PressKey(edit, c.key);
-        DWORD start = 0, end = 0;
-        SendMessageW(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-        EXPECT_EQ(int(end), c.caret) << c.name;
-        // The last character's place: the one after it has none.
-        const LRESULT at = SendMessageW(field, EM_POSFROMCHAR, WPARAM(std::max(0, c.caret - 1)), 0);
-        const int x = short(LOWORD(at));
-        EXPECT_GE(x, client.left - 20) << c.name << ": the caret is in sight";
-        EXPECT_LE(x, client.right) << c.name;
-    }
+    driver::PressKey(edit, c.key);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(int(end), c.caret);
+    // The last character's place: the one after it has none.
+    const LRESULT at = SendMessageW(field, EM_POSFROMCHAR, WPARAM(std::max(0, c.caret - 1)), 0);
+    const int x = short(LOWORD(at));
+    EXPECT_GE(x, client.left - 20) << "the caret is in sight";
+    EXPECT_LE(x, client.right);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Win32FieldMegabyte, ::testing::ValuesIn(megabyteCases), RowName());
 
 // Pixels darker than mid-grey in the field as it shows on the screen: its
 // text's ink.

@@ -3,6 +3,7 @@
 // in both its masks, the manifest in effect, the message text's wheel, and
 // windows laid out again for a monitor of another density.
 #include "support/Program.h"
+#include "support/Rows.h"
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -46,45 +47,52 @@ template <class Function> Function Exported(const wchar_t *module, const char *n
 
 using Win32 = ProgramTest;
 
-TEST_F(Win32, AMessagesTextFitsAnyBufferSizeItIsGiven)
+namespace {
+
+const String readText = "Vous êtes prêts???";
+
+// A buffer size another program may offer for a message's text, and the
+// length it gets back.
+struct ReadCase {
+    const char *name;
+    WPARAM size;
+    LRESULT length;
+};
+const ReadCase readCases[] = {
+    {"the exact size", WPARAM(readText.Length() + 1), readText.Length()},
+    {"one short", WPARAM(readText.Length()), readText.Length() - 1},
+    {"the largest size there is", WPARAM(-1), readText.Length()},
+    {"above INT_MAX", WPARAM(0x80000001u), readText.Length()},
+};
+
+class Win32MessageRead : public ProgramTest, public ::testing::WithParamInterface<ReadCase> {};
+
+} // namespace
+
+TEST_P(Win32MessageRead, FitsTheBufferSizeItIsGiven)
 {
-    const String text = "Vous êtes prêts???";
-    struct Read {
-        const char *name;
-        WPARAM size;
-        LRESULT length;
-        std::wstring got;
-    };
-    std::vector<Read> reads = {
-        {"the exact size", WPARAM(text.Length() + 1), 0, {}},
-        {"one short", WPARAM(text.Length()), 0, {}},
-        {"the largest size there is", WPARAM(-1), 0, {}},
-        {"above INT_MAX", WPARAM(0x80000001u), 0, {}},
-    };
-    std::vector<std::wstring> guards;
+    const ReadCase &c = GetParam();
+    const String &text = readText;
+    LRESULT length = 0;
+    std::wstring got, guard;
     DialogAnswerer answerer;
     answerer.onShown = [&](SeenDialog &) {
         HWND body = GetDlgItem(ShownMessageBox(), vcl::win32::MessageTextId);
-        for (Read &read : reads) {
-            // Room for the whole text, with guards on both sides.
-            std::wstring buffer(std::size_t(text.Length()) + 5, L'#');
-            read.length = SendMessageW(body, WM_GETTEXT, read.size, reinterpret_cast<LPARAM>(buffer.data() + 2));
-            read.got = buffer.c_str() + 2;
-            guards.push_back(buffer.substr(0, 2));
-        }
+        // Room for the whole text, with guards on both sides.
+        std::wstring buffer(std::size_t(text.Length()) + 5, L'#');
+        length = SendMessageW(body, WM_GETTEXT, c.size, reinterpret_cast<LPARAM>(buffer.data() + 2));
+        got = buffer.c_str() + 2;
+        guard = buffer.substr(0, 2);
     };
     MessageDlg(text, mtWarning, {mbOK}, 0);
     ASSERT_EQ(answerer.seen.size(), 1u);
     const std::wstring whole(reinterpret_cast<const wchar_t *>(text.Data()), std::size_t(text.Length()));
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const Read &read = reads[i];
-        EXPECT_EQ(read.got, whole.substr(0, std::size_t(read.length))) << read.name;
-        EXPECT_EQ(guards[i], L"##") << read.name << ": nothing written before the buffer";
-    }
-    const LRESULT lengths[] = {text.Length(), text.Length() - 1, text.Length(), text.Length()};
-    for (std::size_t i = 0; i < reads.size(); ++i)
-        EXPECT_EQ(reads[i].length, lengths[i]) << reads[i].name;
+    EXPECT_EQ(got, whole.substr(0, std::size_t(length)));
+    EXPECT_EQ(guard, L"##") << "nothing written before the buffer";
+    EXPECT_EQ(length, c.length);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, Win32MessageRead, ::testing::ValuesIn(readCases), RowName());
 
 TEST_F(Win32, TheWindowsIconIsTransparentInItsMaskWhereItsPictureIs)
 {

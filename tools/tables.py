@@ -1,7 +1,7 @@
-"""The expected texts and the designed geometry, from tests/data/texts.tsv
-and tests/data/geometry.tsv (their format is told at the top of each). The
-real-window scenarios, the environment check and the benchmarks read them
-instead of keeping copies of their own.
+"""The expected texts, the designed geometry and the typical play-through,
+from tests/data/texts.tsv, geometry.tsv and playthrough.tsv (their format is
+told at the top of each). The real-window scenarios, the environment check
+and the benchmarks read them instead of keeping copies of their own.
 
 Standard library only; Debian's /usr/bin/python3 runs it.
 """
@@ -14,6 +14,7 @@ import re
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "data")
 TEXTS = os.path.join(DATA, "texts.tsv")
 GEOMETRY = os.path.join(DATA, "geometry.tsv")
+PLAYTHROUGH = os.path.join(DATA, "playthrough.tsv")
 FIELDS = range(1, 12)
 NONE = "-"
 
@@ -137,6 +138,68 @@ def format_geometry(boxes):
             for b in boxes.values()]
 
 
+# The play-through as its rows give it: the stages are (fields answered,
+# texts.tsv key the instruction box then says), the first with no fields.
+Play = collections.namedtuple("Play", "notice stages answers keyboard suite last_fields dialogs quitter about ciao")
+
+
+def read_playthrough(path=PLAYTHROUGH, keys=None):
+    """The rows of playthrough.tsv as a Play, checked to follow its order."""
+    rows = list(_rows(path, 4))
+    keys = keys if keys is not None else texts()
+    answers, keyboard, pending, stages, dialogs = {}, {}, [], [], []
+    at = 0
+
+    def take(step, what):
+        nonlocal at
+        if at >= len(rows) or rows[at][1][0] != step:
+            where = f"{path}:{rows[at][0]}" if at < len(rows) else f"{path}: at the end"
+            raise TableError(f"{where}: wanted a {step} row ({what})")
+        number, row = rows[at]
+        at += 1
+        for key in row[2:3]:
+            if key != NONE and step in ("notice", "shows", "dialog", "press") and key not in keys:
+                raise TableError(f"{path}:{number}: {key} is not a key of texts.tsv")
+        return number, row
+
+    notice = take("notice", "the notice first")[1][2]
+    stages.append(((), take("shows", "the first instruction")[1][2]))
+    suite = None
+    while at < len(rows):
+        number, (step, target, said, typed) = rows[at]
+        if step == "answer":
+            if not target.isdigit() or int(target) not in FIELDS or int(target) in answers:
+                raise TableError(f"{path}:{number}: field {target} is not one of 1 to 11 answered once")
+            answers[int(target)], keyboard[int(target)] = said, typed
+            pending.append(int(target))
+            at += 1
+            continue
+        number, (_, button, said, _) = take("press", "Suite after the answers")
+        suite = suite or button
+        if button != suite:
+            raise TableError(f"{path}:{number}: every stage ends with {suite}")
+        if said == NONE:
+            break
+        stages.append((tuple(pending), said))
+        pending = []
+    while at < len(rows) and rows[at][1][0] == "dialog":
+        dialogs.append(take("dialog", "")[1][2])
+    quitter = take("press", "Quitter after the dialogs")[1][1]
+    about = take("window", "the About window")[1][1]
+    ciao = take("press", "Ciao! in the About window")[1][1]
+    take("ends", "the program's end")
+    if at != len(rows):
+        raise TableError(f"{path}:{rows[at][0]}: rows after the end")
+    if sorted(answers) != list(FIELDS):
+        raise TableError(f"{path}: every field 1 to 11 answered, once")
+    return Play(notice, stages, answers, keyboard, suite, tuple(pending), dialogs, quitter, about, ciao)
+
+
+@functools.lru_cache(maxsize=None)
+def playthrough():
+    return read_playthrough()
+
+
 @functools.lru_cache(maxsize=None)
 def texts():
     return read_texts()
@@ -149,17 +212,20 @@ def geometry():
 
 def instructions():
     """The stages: (fields filled before Suite, what the instruction box then says), the first as it starts."""
-    return [(filled, texts()[f"instruction.{key}"].fill())
-            for filled, key in [((), "first"), ((1, 2), "A"), ((3, 7), "B"), ((4, 5, 6), "C")]]
+    return [(filled, texts()[key].fill()) for filled, key in playthrough().stages]
 
 
 # The fields that the last stage asks for.
-LAST_FIELDS = (8, 9, 10, 11)
+LAST_FIELDS = playthrough().last_fields
+# The play-through's answers, and the same in ASCII for keyboards that lose
+# other letters.
+ANSWERS = playthrough().answers
+KEYBOARD_ANSWERS = playthrough().keyboard
 
 
 def reveal(answers):
     """The fourteen dialogs after the last Suite for these answers: (caption, icon, text)."""
-    return [(t.caption, t.icon, t.fill(answers)) for t in (texts()[f"reveal.{i}"] for i in range(1, 15))]
+    return [(t.caption, t.icon, t.fill(answers)) for t in (texts()[key] for key in playthrough().dialogs)]
 
 
 def box(window, control=None):

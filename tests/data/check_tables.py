@@ -1,4 +1,4 @@
-"""texts.tsv and geometry.tsv read back as they are written, follow their
+"""texts.tsv, geometry.tsv and playthrough.tsv read back as they are written, follow their
 conventions, and hold together.
 
     /usr/bin/python3 -B tests/data/check_tables.py
@@ -48,6 +48,16 @@ class Files(unittest.TestCase):
         self.assertIn("d`avance", texts["instruction.A"].fill())  # the grave accent as an apostrophe
         self.assertEqual(texts["reveal.11"].fill({9: "X", 7: "Y"}), '"X" est celle qui va bien avec Y')
         self.assertEqual((texts["reveal.5"].caption, texts["reveal.5"].icon), ("Verolune", None))
+
+    def test_the_playthrough_plays_every_stage_and_dialog_in_order(self):
+        play = tables.read_playthrough()
+        self.assertEqual(play.notice, "notice")
+        self.assertEqual([key for _, key in play.stages], KEYS[1:5])
+        self.assertEqual(play.dialogs, KEYS[5:])
+        fields = [n for filled, _ in play.stages for n in filled] + list(play.last_fields)
+        self.assertEqual(sorted(fields), list(tables.FIELDS))
+        self.assertTrue(all(answer.isascii() for answer in play.keyboard.values()))
+        self.assertEqual(play.about, "Form2")
 
     def test_windows_come_first_and_controls_fit_their_parent(self):
         boxes = tables.read_geometry()
@@ -105,6 +115,10 @@ class Conventions(unittest.TestCase):
             ("F\tF\t-\t0\t0\t10\t10\nF\tB\tP\t0\t0\t1\t1\n", tables.read_geometry, ":2: the parent P"),
             ("F\tF\tX\t0\t0\t10\t10\n", tables.read_geometry, ":1: a window's parent"),
             ("F\tF\t-\t0\t0\tten\t10\n", tables.read_geometry, ":1: left, top"),
+            ("answer\t1\t4\t4\n", tables.read_playthrough, ":1: wanted a notice row"),
+            ("notice\t-\tnone\t-\n", tables.read_playthrough, ":1: none is not a key"),
+            ("notice\t-\tnotice\t-\nshows\t-\tinstruction.first\t-\nanswer\t12\tx\tx\n",
+             tables.read_playthrough, ":3: field 12"),
         ]
         for content, read, message in cases:
             with self.subTest(content=content):

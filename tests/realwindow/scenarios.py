@@ -20,9 +20,11 @@ from harness import Failure, centre, children, descendants, expect, has_state, n
 SCENARIO_LIMIT = 100
 
 TEXTS = tables.texts()
-NOTICE = TEXTS["notice"]
+# The typical play-through, from tests/data/playthrough.tsv.
+PLAY = tables.playthrough()
+NOTICE = TEXTS[PLAY.notice]
 TEST_WINDOW = tables.CAPTIONS["Form1"]
-ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+ABOUT_WINDOW = tables.CAPTIONS[PLAY.about]
 ABOUT_FRAME_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 # Qt exposes a plain top-level widget as a filler; a frame is what screen
@@ -33,11 +35,9 @@ INSTRUCTIONS = tables.instructions()
 LAST_FIELDS = tables.LAST_FIELDS
 
 # Typed with xdotool, so ASCII only (see NOTES).
-TYPED = {1: "7", 2: "3", 3: "Marie", 4: "Paul", 5: "Julie", 6: "Luc", 7: "Sophie",
-         8: "Yesterday", 9: "Imagine", 10: "Let It Be", 11: "Respect"}
+TYPED = tables.KEYBOARD_ANSWERS
 # Given through the accessibility interface, which carries any letter.
-SPOKEN = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
-          8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+SPOKEN = tables.ANSWERS
 
 
 # ------------------------------------------------------------------ helpers
@@ -194,7 +194,7 @@ def typical(s):
 
     form, fields = test_window_parts(s)
     box = instruction_box(form)
-    suite = named(form, "push button", "-V- Suite -V-")
+    suite = named(form, "push button", PLAY.suite)
     await_instruction(s, box, INSTRUCTIONS[0][1], "the first instruction")
     for filled, text in INSTRUCTIONS[1:]:
         type_answers(s, fields, filled)
@@ -214,7 +214,7 @@ def typical(s):
         dismiss(s, dialog, how)
         s.wait_unmapped(dialog, f"dialog {index + 1} ('{caption}', dismissed by {how})")
 
-    s.click(*centre(named(form, "push button", "Quitter")))
+    s.click(*centre(named(form, "push button", PLAY.quitter)))
     about = s.wait_mapped(ABOUT_WINDOW)
     s.screenshot("about-banner")
     check_about_window(s, about, window)
@@ -224,11 +224,11 @@ def typical(s):
     credits = next(label for label in descendants(about_parts, "label") if label.name.startswith("Équipe"))
     s.wait_for("the credits to show", lambda: has_state(credits, "showing"), 20)
     s.screenshot("about-credits")
-    ciao = named(about_parts, "push button", "Ciao!")
+    ciao = named(about_parts, "push button", PLAY.ciao)
     s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
     s.screenshot("about-ciao")
     s.click(*centre(ciao))
-    await_exit_zero(s, "Ciao!")
+    await_exit_zero(s, PLAY.ciao)
 
 
 def accessibility(s):
@@ -252,7 +252,7 @@ def accessibility(s):
         labels = [(r.getTarget(i).getRoleName(), r.getTarget(i).name) for r in field.getRelationSet()
                   if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(r.getNTargets())]
         expect(labels == [("label", f"{number}.")], f"field {number}. labelled by the label '{number}.'", labels)
-    for name in ("-V- Suite -V-", "Quitter"):
+    for name in (PLAY.suite, PLAY.quitter):
         named(form, "push button", name)
     introduction = named(form, "text", "Présentation")
     expect(text_of(introduction).startswith("Voici un petit jeu"), "the introduction readable",
@@ -260,7 +260,7 @@ def accessibility(s):
     box = instruction_box(form)
     expect(text_of(box) == INSTRUCTIONS[0][1], "the first instruction", text_of(box))
 
-    suite = named(form, "push button", "-V- Suite -V-")
+    suite = named(form, "push button", PLAY.suite)
     for stage, (filled, text) in enumerate(INSTRUCTIONS[1:], 1):
         give_answers(s, fields, filled)
         press(suite)
@@ -282,12 +282,12 @@ def accessibility(s):
         press(named(alert, "push button", "OK"))
         s.wait_unmapped(window, f"dialog {index + 1}")
 
-    press(named(form, "push button", "Quitter"))
+    press(named(form, "push button", PLAY.quitter))
     s.wait_mapped(ABOUT_WINDOW)
     expect(not has_state(suite, "enabled"), "Suite dimmed while the About window shows", "it is enabled")
     about = s.window_accessible(FORM_ROLES, ABOUT_WINDOW)
     named(about, "label", "Fait Par...")
-    ciao = named(about, "push button", "Ciao!")
+    ciao = named(about, "push button", PLAY.ciao)
     s.wait_for("the Ciao! button to show", lambda: has_state(ciao, "showing"), 20)
     press(ciao)
     await_exit_zero(s, "Ciao! was pressed through the accessibility interface")

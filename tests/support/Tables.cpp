@@ -97,9 +97,12 @@ Text Said(std::string_view key, const Answers &answers)
 
 std::vector<Text> Reveal(const Answers &answers)
 {
+    // The dialogs as the play-through meets them, in its order.
+    static const std::vector<std::vector<std::string>> rows = Rows("playthrough.tsv");
     std::vector<Text> dialogs;
-    for (int i = 1; i <= 14; ++i)
-        dialogs.push_back(Said("reveal." + std::to_string(i), answers));
+    for (const auto &row : rows)
+        if (row.size() == 4 && row[0] == "dialog")
+            dialogs.push_back(Said(row[2], answers));
     return dialogs;
 }
 

@@ -1,7 +1,8 @@
 // What the program says and where its controls stand, from the tables the
-// real-window tests and the benchmarks read too (tests/data/texts.tsv and
-// geometry.tsv; their format is told at the top of each). Built into the
-// test programs, so that they need no files where they run.
+// real-window tests and the benchmarks read too (tests/data/texts.tsv,
+// geometry.tsv and playthrough.tsv; their format is told at the top of
+// each). Built into the test programs, so that they need no files where
+// they run.
 #pragma once
 
 #include "vcl/System.h"
@@ -27,7 +28,8 @@ using Answers = std::array<String, 11>;
 // The entry under `key`, with each {N} replaced by answers[N - 1].
 Text Said(std::string_view key, const Answers &answers = {});
 
-// The fourteen dialogs after the last Suite, for these answers.
+// The fourteen dialogs after the last Suite, for these answers, in the
+// order playthrough.tsv gives.
 std::vector<Text> Reveal(const Answers &answers);
 
 struct Box {

@@ -15,7 +15,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { HEADER_POLICY, guard, launch, serve, siteOf } from './browser.mjs';
-import { captions, geometry, reveal, texts } from './tables.mjs';
+import { captions, geometry, playthrough as PLAY, reveal, texts } from './tables.mjs';
 
 const name = process.argv[2];
 const build = path.resolve(process.argv[process.argv.indexOf('--build') + 1]);
@@ -23,13 +23,12 @@ const csp = process.argv.includes('--csp');
 const offline = process.argv.includes('--offline');
 const shots = path.join(build, 'screenshots', (name || 'none') + (csp ? '-csp' : '') + (offline ? '-offline' : ''));
 
-const NOTICE = texts.notice;
-const INSTRUCTIONS = [[[], 'first'], [[1, 2], 'A'], [[3, 7], 'B'], [[4, 5, 6], 'C']]
-  .map(([fields, key]) => [fields, texts['instruction.' + key].fill()]);
-const LAST_FIELDS = [8, 9, 10, 11];
+// The typical play-through, from tests/data/playthrough.tsv.
+const NOTICE = texts[PLAY.notice];
+const INSTRUCTIONS = PLAY.stages.map(({ fields, key }) => [fields, texts[key].fill()]);
+const LAST_FIELDS = PLAY.lastFields;
 // Letters a keyboard types and letters an input method gives.
-const ANSWERS = { 1: '4', 2: '12', 3: 'Élodie', 4: 'Ève', 5: 'Ça-Ira', 6: 'Noël', 7: 'Gaëtan',
-                  8: 'À la claire fontaine', 9: 'Ça plane pour moi', 10: "L'été indien", 11: 'Ô Canada' };
+const ANSWERS = PLAY.answers;
 const TEST_SIZE = { width: geometry['Form1.Form1'].width, height: geometry['Form1.Form1'].height };
 const ABOUT = geometry['Form2.Form2'];
 const BANNER = geometry['Form2.Label1'];
@@ -300,7 +299,7 @@ async function stages(s, touch) {
   for (let i = 1; i < INSTRUCTIONS.length; i++) {
     const [fields, expected] = INSTRUCTIONS[i];
     for (const n of fields) await s.type(await s.field(n), ANSWERS[n], touch);
-    await s.press(await s.button('-V- Suite -V-'), touch);
+    await s.press(await s.button(PLAY.suite), touch);
     await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, expected);
     await s.screenshot('stage-' + i);
   }
@@ -321,8 +320,8 @@ async function revealAll(s, ways, shotsOf = []) {
 }
 
 async function quitter(s, touch) {
-  await s.press(await s.button('Quitter'), touch);
-  const about = await s.window(captions.Form2);
+  await s.press(await s.button(PLAY.quitter), touch);
+  const about = await s.window(captions[PLAY.about]);
   assert.deepEqual([about.frame.left, about.frame.top], [ABOUT.left, ABOUT.top], 'where its form puts it');
   assert.deepEqual(about.client, { width: ABOUT.width, height: ABOUT.height });
   assert.equal(about.buttons, 0);
@@ -359,17 +358,17 @@ const scenarios = {
     await testWindowAsDesigned(s, { width: 1280 });
     await s.screenshot('test-window');
     await stages(s);
-    await s.page.click(await s.button('-V- Suite -V-'));
+    await s.page.click(await s.button(PLAY.suite));
     await revealAll(s, ['click', 'Enter', 'Space', 'Escape', 'close box'], [1, 4, 5, 14]);
-    assert.equal(await s.instruction(), INSTRUCTIONS[3][1], 'the reveal changes nothing');
+    assert.equal(await s.instruction(), INSTRUCTIONS[INSTRUCTIONS.length - 1][1], 'the reveal changes nothing');
     await s.screenshot('after-reveal');
     // Played again from the start.
-    await s.page.focus(await s.button('-V- Suite -V-'));
+    await s.page.focus(await s.button(PLAY.suite));
     await s.page.keyboard.press('Enter');
     await revealAll(s, ['Enter']);
     await quitter(s);
     await slide(s);
-    await s.page.click(await s.button('Ciao!'));
+    await s.page.click(await s.button(PLAY.ciao));
     await s.expectEnded();
   },
 
@@ -896,14 +895,14 @@ const scenarios = {
     };
     const expected = { 1: 'Xab', 2: 'help', 3: 'Élodie', 4: 'a b\tÈve', 5: 'Zoé 😀', 6: 'Noé', 7: 'Gatan',
                        8: 'Au clair', 9: 'lane', 10: 'hiver', 11: 'Ô Canada' };
-    const stagesOf = [[1, 2], [3, 7], [4, 5, 6], [8, 9, 10, 11]];
+    const stagesOf = [...PLAY.stages.slice(1).map(stage => stage.fields), LAST_FIELDS];
     for (const [i, fields] of stagesOf.entries()) {
       for (const n of fields) {
         await s.page.click(await s.field(n));
         await edits[n]();
         assert.equal(await s.page.$eval(await s.field(n), el => el.value), expected[n], 'field ' + n + ' as edited');
       }
-      if (i < 3) {
+      if (i < stagesOf.length - 1) {
         await s.page.click(await s.button('-V- Suite -V-'));
         await s.page.waitForFunction(t => document.querySelector('textarea[aria-label="Consignes"]').value === t, {}, INSTRUCTIONS[i + 1][1]);
       }

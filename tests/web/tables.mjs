@@ -1,6 +1,7 @@
-// The expected texts and the designed geometry from tests/data (their format
-// is told at the top of each file), as the page's tests and the web
-// benchmarks read them; tools/tables.py reads the same for Python.
+// The expected texts, the designed geometry and the typical play-through
+// from tests/data (their format is told at the top of each file), as the
+// page's tests and the web benchmarks read them; tools/tables.py reads the
+// same for Python, and checks them.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -52,9 +53,33 @@ export const geometry = Object.fromEntries(rows('geometry.tsv').map(([window, co
 // Window captions are not in the tables: the other copy is in tools/tables.py.
 export const captions = { Form1: 'Verolune!', Form2: 'À Propos de....' };
 
+// The play-through's rows gathered: its stages ({ fields answered, the key
+// of what the instruction box then says }, the first with no fields), its
+// answers, the buttons it presses and the dialogs of the reveal.
+export const playthrough = (() => {
+  const play = { stages: [], answers: {}, lastFields: [], dialogs: [], buttons: [] };
+  let pending = [];
+  for (const [step, target, said] of rows('playthrough.tsv')) {
+    if (step === 'notice') play.notice = said;
+    else if (step === 'shows') play.stages.push({ fields: [], key: said });
+    else if (step === 'answer') {
+      play.answers[Number(target)] = said;
+      pending.push(Number(target));
+    } else if (step === 'press') {
+      play.buttons.push(target);
+      if (said !== '-') play.stages.push({ fields: pending, key: said });
+      else if (pending.length) play.lastFields = pending;
+      pending = [];
+    } else if (step === 'dialog') play.dialogs.push(said);
+    else if (step === 'window') play.about = target;
+  }
+  [play.suite, play.quitter, play.ciao] = [play.buttons[0], ...play.buttons.slice(-2)];
+  return play;
+})();
+
 export function reveal(answers) {
-  return Array.from({ length: 14 }, (_, i) => {
-    const t = texts['reveal.' + (i + 1)];
+  return playthrough.dialogs.map(key => {
+    const t = texts[key];
     return { caption: t.caption, icon: t.icon, text: t.fill(answers) };
   });
 }

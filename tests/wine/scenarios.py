@@ -23,9 +23,11 @@ from harness import Failure, expect
 SCENARIO_LIMIT = 150
 
 TEXTS = tables.texts()
-NOTICE = TEXTS["notice"]
+# The typical play-through, from tests/data/playthrough.tsv.
+PLAY = tables.playthrough()
+NOTICE = TEXTS[PLAY.notice]
 TEST_WINDOW = tables.CAPTIONS["Form1"]
-ABOUT_WINDOW = tables.CAPTIONS["Form2"]
+ABOUT_WINDOW = tables.CAPTIONS[PLAY.about]
 PROGRAM_TITLE = "Verolune"
 ABOUT_AT = (tables.box("Form2").left, tables.box("Form2").top)
 CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
@@ -33,8 +35,7 @@ CLIENT_SIZE = (tables.box("Form1").width, tables.box("Form1").height)
 INSTRUCTIONS = tables.instructions()
 LAST_FIELDS = tables.LAST_FIELDS
 # Typed through SendInput, which carries letters xdotool loses under Wine.
-TYPED = {1: "4", 2: "12", 3: "Élodie", 4: "Ève", 5: "Ça-Ira", 6: "Noël", 7: "Gaëtan",
-         8: "À la claire fontaine", 9: "Ça plane pour moi", 10: "L'été indien", 11: "Ô Canada"}
+TYPED = tables.ANSWERS
 
 # Answers in scripts a Western font lacks, each in a field that a reveal
 # dialog quotes: joined and right to left, right to left, ideographs, and
@@ -187,8 +188,8 @@ class TestWindow:
         self.at = at
         self.fields = {n: at(f"Edit{n}", FIELD_CLASS, inside=True) for n in tables.FIELDS}
         self.instructions = at("Memo2")
-        self.suite = window.child("Button", "-V- Suite -V-")
-        self.quitter = window.child("Button", "Quitter")
+        self.suite = window.child("Button", PLAY.suite)
+        self.quitter = window.child("Button", PLAY.quitter)
 
     def now(self):
         self.window = self.s.refresh(self.window)
@@ -294,7 +295,7 @@ def quit_following(s, form):
     """Clicks Quitter and follows the About window's parts until Ciao! shows:
     what the probe saw of them, and the window."""
     s.activate(form.window)
-    following = s.probe.send("follow", ABOUT_WINDOW, "Ciao!", 20000)
+    following = s.probe.send("follow", ABOUT_WINDOW, PLAY.ciao, 20000)
     s.probe.receive(following)
     s.click(form.window, form.quitter["rect"])
     followed = s.probe.receive(following, 30)
@@ -353,8 +354,8 @@ def typical(s):
     check_about_window(s, about, s.refresh(window))
     expect_one_taskbar_button(s, "with the About window over the test window")
     expect(not form.now().enabled(), "the test window disabled under the About window", "it is enabled")
-    s.click(about, about.child("Button", "Ciao!")["rect"])
-    s.await_exit_zero("Ciao!")
+    s.click(about, about.child("Button", PLAY.ciao)["rect"])
+    s.await_exit_zero(PLAY.ciao)
 
 
 def close_main(s):
