@@ -11,10 +11,7 @@ namespace vcl {
 
 namespace {
 
-bool NeverEndsProgram(TForm &)
-{
-    return false;
-}
+void NeverEndsProgram(TForm &) {}
 
 // Every face a window draws with, so that a missing one is found while the
 // window loads, before anything shows.
@@ -28,7 +25,7 @@ void CheckFonts(const TControl &control)
 
 } // namespace
 
-bool (*CloseEndsProgramHook)(TForm &form) = NeverEndsProgram;
+void (*CloseEndsProgramHook)(TForm &form) = NeverEndsProgram;
 
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 {
@@ -98,10 +95,7 @@ bool TForm::CloseQuery()
     });
     if (action == caNone)
         return false;
-    // Freed once the close has finished, and any handler that closed it has
-    // returned.
-    if (!CloseEndsProgramHook(*this) && action == caFree)
-        Release();
+    CloseEndsProgramHook(*this);
     visible = false;
     return true;
 }

@@ -17,9 +17,9 @@ enum TPosition { poDesigned, poScreenCenter };
 
 class TForm;
 
-// Filled in by the application object: whether closing `form` ends the
-// program, which it then does.
-extern bool (*CloseEndsProgramHook)(TForm &form);
+// Filled in by the application object: ends the program if closing `form`
+// does.
+extern void (*CloseEndsProgramHook)(TForm &form);
 
 // A window. Its bounds are its place on the screen, in the screen's pixels,
 // and its client size, in designed units like every control's.
