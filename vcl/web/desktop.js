@@ -373,6 +373,7 @@ Module['desktop'] = (function () {
         case Kind.Memo:
           el = document.createElement('textarea');
           el.className = 'vcl-memo';
+          el.readOnly = true;
           el.spellcheck = false;
           el.dir = 'ltr';
           break;
@@ -406,7 +407,7 @@ Module['desktop'] = (function () {
           r.before = null;
         });
       }
-      if (kind === Kind.Edit || kind === Kind.Memo)
+      if (kind === Kind.Edit)
         this.listen(el, 'input', () => {
           if (this.pendingEdits.has(r.id)) return;
           this.pendingEdits.add(r.id);
@@ -579,18 +580,11 @@ Module['desktop'] = (function () {
         case 'tabStop':
           if (r.kind === Kind.Edit || r.kind === Kind.Memo || r.kind === Kind.Button) el.tabIndex = value ? 0 : -1;
           break;
-        case 'readOnly':
-          el.readOnly = !!value;
-          break;
         case 'wordWrap':
           el.wrap = value ? 'soft' : 'off';
           break;
-        case 'align':
-          el.style.textAlign = ['left', 'right', 'center'][value];
-          break;
-        case 'scrollBars':
-          el.style.overflowX = value === 1 || value === 3 ? 'scroll' : 'hidden';
-          el.style.overflowY = value === 2 || value === 3 ? 'scroll' : 'hidden';
+        case 'center':
+          el.style.textAlign = value ? 'center' : 'left';
           break;
         case 'ctl3D':
         case 'border':
