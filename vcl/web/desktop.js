@@ -210,12 +210,12 @@ Module['desktop'] = (function () {
       return declared;
     }
 
-    measureFont(family, height, bold, italic) {
+    measureFont(family, height, bold) {
       if (!this.measureContext) {
         this.measureContext = document.createElement('canvas').getContext('2d');
         this.heights = new Map();
       }
-      this.measureContext.font = cssFont(family, height, bold, italic);
+      this.measureContext.font = cssFont(family, height, bold);
     }
 
     measure(text) {
@@ -533,8 +533,8 @@ Module['desktop'] = (function () {
       this.elements.get(id).client.style.backgroundColor = css(rgb);
     }
 
-    font(id, family, height, lineHeight, bold, italic, underline, strikeOut, rgb) {
-      vclFrames.font(this.elements.get(id).el, family, height, lineHeight, bold, italic, underline, strikeOut, css(rgb));
+    font(id, family, height, lineHeight, bold, rgb) {
+      vclFrames.font(this.elements.get(id).el, family, height, lineHeight, bold, css(rgb));
     }
 
     setText(id, text) {
@@ -1028,7 +1028,7 @@ Module['desktop'] = (function () {
   if (typeof document !== 'undefined' && document.fonts)
     for (const face of document.fonts)
       face.load().then(() => idle(() => {
-        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold');
         desktop.measure('Hg');
         desktop.fontHeight();
       }), () => null);
