@@ -426,7 +426,7 @@ Module['desktop'] = (function () {
       r.caption = f.caption;
       r.title = f.title;
       r.buttons = f.buttons;
-      r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
+      r.limits = { maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
       this.listen(r.caption, 'pointerdown', e => this.startMove(r, e));
       this.windows.push(r);
@@ -596,8 +596,6 @@ Module['desktop'] = (function () {
         case 'stayOnTop':
           r.stayOnTop = !!value;
           break;
-        case 'minWidth':
-        case 'minHeight':
         case 'maxWidth':
         case 'maxHeight':
           r.limits[name] = value;
@@ -826,8 +824,8 @@ Module['desktop'] = (function () {
         if (edge.includes('w')) width = start.width - dx;
         if (edge.includes('s')) height = start.height + dy;
         if (edge.includes('n')) height = start.height - dy;
-        width = clamp(width, Math.max(MinimumClientWidth, r.limits.minWidth), r.limits.maxWidth);
-        height = clamp(height, r.limits.minHeight, r.limits.maxHeight);
+        width = clamp(width, MinimumClientWidth, r.limits.maxWidth);
+        height = clamp(height, 0, r.limits.maxHeight);
         this.place(r, edge.includes('w') ? start.left + start.width - width : start.left, edge.includes('n') ? start.top + start.height - height : start.top);
         r.size = { width: width, height: height };
         r.moved = true;
