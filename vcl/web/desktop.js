@@ -357,7 +357,7 @@ Module['desktop'] = (function () {
         case Kind.ScrollBox:
           // Its children stand inside its sunken edge.
           el = document.createElement('div');
-          el.className = 'vcl-scrollbox';
+          el.className = 'vcl-scrollbox vcl-sunken';
           inner = document.createElement('div');
           inner.className = 'vcl-scroll-client';
           el.append(inner);
@@ -587,7 +587,6 @@ Module['desktop'] = (function () {
           el.style.textAlign = value ? 'center' : 'left';
           break;
         case 'ctl3D':
-        case 'border':
           el.classList.toggle('vcl-sunken', !!value);
           break;
         case 'captionButtons':
