@@ -105,11 +105,7 @@ TEST_F(Core, CreateFormsReferencesAreClearedWhenTheFormIsFreed)
 {
     ASSERT_NE(Main, nullptr);
     ASSERT_EQ(Application->MainForm(), Main);
-    Other->closeAction = caFree;
-    Other->Show();
-    Other->Close();
-    EXPECT_NE(Other, nullptr) << "freed only once the close is done";
-    Recorder().RunQueued();
+    delete Other;
     EXPECT_EQ(Other, nullptr);
     Application->Shutdown();
     EXPECT_EQ(Main, nullptr);
@@ -121,15 +117,12 @@ namespace {
 struct CloseCase {
     const char *name;
     TCloseAction action;
-    bool insideADialog; // closed by a handler that then shows a dialog
-    bool hidden, freed;
+    bool hidden;
 };
 
 const CloseCase closeCases[] = {
-    {"caNone keeps the window", caNone, false, false, false},
-    {"caHide hides it", caHide, false, true, false},
-    {"caFree frees it once the close is done", caFree, false, true, true},
-    {"caFree in a handler waits for the handler", caFree, true, true, true},
+    {"caNone keeps the window", caNone, false},
+    {"caHide hides it", caHide, true},
 };
 
 } // namespace
@@ -140,31 +133,12 @@ TEST_P(CloseAction, DoesWhatItSays)
 {
     const CloseCase &c = GetParam();
     auto *form = new TPlainForm(Application);
-    bool freed = false;
-    form->NotifyWhenFreed([&] { freed = true; });
     form->closeAction = c.action;
     form->Show();
-    bool aliveAfterTheDialog = false;
-    form->onClick = [&] {
-        form->Close();
-        if (!c.insideADialog)
-            return;
-        // The dialog's loop handles what is queued, the free among it.
-        ShowMessage("fermé");
-        aliveAfterTheDialog = !freed;
-        form->Tag = 1; // the handler still works on its form
-    };
+    form->onClick = [&] { form->Close(); };
     form->Button1->Click();
-    if (c.insideADialog) {
-        EXPECT_TRUE(aliveAfterTheDialog);
-    }
-    if (!freed) {
-        EXPECT_EQ(form->Visible(), !c.hidden);
-    }
-    Recorder().RunQueued();
-    EXPECT_EQ(freed, c.freed);
-    if (!freed)
-        delete form;
+    EXPECT_EQ(form->Visible(), !c.hidden);
+    delete form;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CloseAction, ::testing::ValuesIn(closeCases), RowName());
@@ -299,7 +273,6 @@ const ForeignCallCase foreignCalls[] = {
     {"StartingATimer", [] { aTimer->OnTimer = [](TObject *) {}; }, "TTimer"},
     {"ShowingAWindow", [] { Other->Show(); }, "a control's window"},
     {"AMessageDialog", [] { ShowMessage("ailleurs"); }, "a message dialog"},
-    {"Releasing", [] { Other->Release(); }, "Release"},
     {"Terminating", [] { Application->Terminate(); }, "Application->Terminate"},
     {"Running", [] { Application->Run(); }, "Application->Run"},
 };

@@ -19,12 +19,10 @@ void ShowApplicationException(const std::exception &error)
     Application->ShowException(error);
 }
 
-bool TerminateOnMainForm(TForm &form)
+void TerminateOnMainForm(TForm &form)
 {
-    if (Application->MainForm() != &form)
-        return false;
-    Application->Terminate();
-    return true;
+    if (Application->MainForm() == &form)
+        Application->Terminate();
 }
 
 } // namespace
@@ -100,7 +98,6 @@ void TApplication::Shutdown()
     mainForm = nullptr;
     if (initialized) {
         WidgetSet().Finalize();
-        ForgetQueuedRelease();
         initialized = false;
     }
 }

@@ -21,42 +21,6 @@ void WriteException(const std::exception &error)
 
 void (*ShowExceptionHook)(const std::exception &error) = WriteException;
 
-namespace {
-
-// Event handlers running now, one inside another through the dialogs they show.
-int handlersRunning = 0;
-// Components waiting for Release to free them.
-std::vector<TComponent *> released;
-bool freeQueued = false;
-
-void FreeReleased()
-{
-    freeQueued = false;
-    if (handlersRunning)
-        return; // the outermost handler asks again as it returns
-    // Freeing one may free others of the list, which leave it themselves.
-    while (!released.empty()) {
-        TComponent *last = released.back();
-        released.pop_back();
-        delete last;
-    }
-}
-
-void QueueFreeReleased()
-{
-    if (freeQueued || released.empty())
-        return;
-    freeQueued = true;
-    WidgetSet().QueueCall(FreeReleased);
-}
-
-} // namespace
-
-void ForgetQueuedRelease()
-{
-    freeQueued = false;
-}
-
 TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 {
     if (owner)
@@ -65,7 +29,6 @@ TComponent::TComponent(TComponent *AOwner) : owner(AOwner)
 
 TComponent::~TComponent()
 {
-    std::erase(released, this);
     while (!linked.empty()) {
         TComponent *other = linked.back();
         linked.pop_back();
@@ -87,14 +50,6 @@ void TComponent::DestroyComponents()
         owned.pop_back();
         delete last;
     }
-}
-
-void TComponent::Release()
-{
-    CheckLayerThread("Release");
-    if (std::find(released.begin(), released.end(), this) == released.end())
-        released.push_back(this);
-    QueueFreeReleased();
 }
 
 void TComponent::FreeNotification(TComponent *component)
@@ -145,7 +100,6 @@ void TComponent::Dispatch(const std::function<void()> &handler)
 {
     if (!handler)
         return;
-    ++handlersRunning;
     try {
         handler();
     } catch (const std::exception &error) {
@@ -153,8 +107,6 @@ void TComponent::Dispatch(const std::function<void()> &handler)
     } catch (...) {
         ShowExceptionHook(Exception("Unknown error"));
     }
-    if (--handlersRunning == 0)
-        QueueFreeReleased();
 }
 
 void TComponent::Dispatch(TNotifyEvent handler, TObject *sender)

@@ -13,7 +13,7 @@ struct TLayoutValue;
 
 using TNotifyEvent = std::function<void(TObject *Sender)>;
 
-enum TCloseAction { caNone, caHide, caFree };
+enum TCloseAction { caNone, caHide };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 
 // What a component is told of another that asked to be watched
@@ -43,10 +43,6 @@ public:
     TComponent *Owner() const { return owner; }
     const std::vector<TComponent *> &Components() const { return owned; }
     void DestroyComponents();
-    // Frees the component once the message being handled is done and no
-    // event handler runs any more, so that none returns into a freed object:
-    // a handler that shows a dialog keeps its component until it returns.
-    void Release();
 
     // From now on `component` is told through Notification when this one
     // goes, so that it can forget it; the link goes when either one does.
@@ -86,11 +82,6 @@ private:
     int tag = 0;
     bool loading = false;
 };
-
-// The application object calls it once the window system has ended, and
-// with it the queued call that was to free released components: the next
-// Release queues another.
-void ForgetQueuedRelease();
 
 // The classes layouts may name, each with what makes one. The application
 // object registers the layer's own.

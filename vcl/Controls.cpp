@@ -185,8 +185,7 @@ bool TControl::ReadProperty(const String &name, const TLayoutValue &value)
          [](TControl &c, const TLayoutValue &v) {
              TFontStyles styles;
              for (const String &style : v.ToSet())
-                 styles.insert(TLayoutValue::Ident(style).ToEnum<TFontStyle>(
-                     {{"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}}));
+                 styles.insert(TLayoutValue::Ident(style).ToEnum<TFontStyle>({{"fsBold", fsBold}}));
              c.OwnFont().Style = styles;
          }},
         // Text is Unicode throughout; the character set only says which code

@@ -11,10 +11,7 @@ namespace vcl {
 
 namespace {
 
-bool NeverEndsProgram(TForm &)
-{
-    return false;
-}
+void NeverEndsProgram(TForm &) {}
 
 // Every face a window draws with, so that a missing one is found while the
 // window loads, before anything shows.
@@ -28,7 +25,7 @@ void CheckFonts(const TControl &control)
 
 } // namespace
 
-bool (*CloseEndsProgramHook)(TForm &form) = NeverEndsProgram;
+void (*CloseEndsProgramHook)(TForm &form) = NeverEndsProgram;
 
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 {
@@ -98,10 +95,7 @@ bool TForm::CloseQuery()
     });
     if (action == caNone)
         return false;
-    // Freed once the close has finished, and any handler that closed it has
-    // returned.
-    if (!CloseEndsProgramHook(*this) && action == caFree)
-        Release();
+    CloseEndsProgramHook(*this);
     visible = false;
     return true;
 }
@@ -167,8 +161,6 @@ bool TForm::ReadProperty(const String &name, const TLayoutValue &value)
         {"ClientHeight", [](TForm &f, const TLayoutValue &v) { f.ClientHeight = v.ToInteger(0); }},
         {"Constraints.MaxWidth", [](TForm &f, const TLayoutValue &v) { f.maxSize.Width = v.ToInteger(0); }},
         {"Constraints.MaxHeight", [](TForm &f, const TLayoutValue &v) { f.maxSize.Height = v.ToInteger(0); }},
-        {"Constraints.MinWidth", [](TForm &f, const TLayoutValue &v) { f.minSize.Width = v.ToInteger(0); }},
-        {"Constraints.MinHeight", [](TForm &f, const TLayoutValue &v) { f.minSize.Height = v.ToInteger(0); }},
         {"Constraints.FrameWidth", [](TForm &f, const TLayoutValue &v) { f.designFrame.Width = v.ToInteger(0); }},
         {"Constraints.FrameHeight", [](TForm &f, const TLayoutValue &v) { f.designFrame.Height = v.ToInteger(0); }},
         {"BorderIcons",
@@ -230,7 +222,6 @@ void TForm::Loaded()
     CheckFonts(*this);
     auto client = [](int limit, int frame) { return limit ? std::max(0, limit - frame) : 0; };
     maxClient = {client(maxSize.Width, designFrame.Width), client(maxSize.Height, designFrame.Height)};
-    minClient = {client(minSize.Width, designFrame.Width), client(minSize.Height, designFrame.Height)};
     ScaleToDensity(WidgetSet().ScreenPixelsPerInch());
     for (TComponent *component : Components())
         component->Loaded();

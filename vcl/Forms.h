@@ -17,9 +17,9 @@ enum TPosition { poDesigned, poScreenCenter };
 
 class TForm;
 
-// Filled in by the application object: whether closing `form` ends the
-// program, which it then does.
-extern bool (*CloseEndsProgramHook)(TForm &form);
+// Filled in by the application object: ends the program if closing `form`
+// does.
+extern void (*CloseEndsProgramHook)(TForm &form);
 
 // A window. Its bounds are its place on the screen, in the screen's pixels,
 // and its client size, in designed units like every control's.
@@ -53,11 +53,10 @@ public:
     const TBorderIcons &BorderIcons() const { return borderIcons; }
     TFormStyle FormStyle() const { return formStyle; }
     TPosition Position() const { return position; }
-    // Limits of the client size, in designed units; 0 for none. The layout's
-    // constraints are for the whole window with the frame it was designed
-    // with (Constraints.FrameWidth and FrameHeight), which each window system
-    // replaces with its own.
-    TSize MinClientSize() const { return minClient; }
+    // The largest client size, in designed units; 0 for no limit. The
+    // layout's constraints are for the whole window with the frame it was
+    // designed with (Constraints.FrameWidth and FrameHeight), which each
+    // window system replaces with its own.
     TSize MaxClientSize() const { return maxClient; }
     // The name of the embedded image the window shows as its icon; empty for
     // none.
@@ -114,8 +113,8 @@ private:
     TFormStyle formStyle = fsNormal;
     TPosition position = poDesigned;
     // As the layout gives them: outer limits, and the frame they include.
-    TSize minSize, maxSize, designFrame;
-    TSize minClient, maxClient;
+    TSize maxSize, designFrame;
+    TSize maxClient;
     int designPixelsPerInch = 96;
     int designTextHeight = 13;
     // The density the window is drawn for, until it is known its design's,

@@ -48,7 +48,8 @@ constexpr int BlueOf(TColor color)
 // Returns false for a name that is not a colour.
 bool IdentToColor(const String &name, TColor &color);
 
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// Bold is the one style the program's layouts use.
+enum TFontStyle { fsBold };
 using TFontStyles = std::set<TFontStyle>;
 
 // A font as designed at 96 pixels per inch. Height is the em height in

@@ -21,9 +21,7 @@ bool TScrollBox::ReadProperty(const String &name, const TLayoutValue &value)
         // not offered.
         if (value.ToBoolean())
             TLayoutValue::Throw("only False is supported");
-    } else if (name == "BorderStyle")
-        borderStyle = value.ToEnum<TBorderStyle>({{"bsNone", bsNone}, {"bsSingle", bsSingle}});
-    else
+    } else
         return TWinControl::ReadProperty(name, value);
     return true;
 }

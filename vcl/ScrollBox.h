@@ -5,8 +5,6 @@
 
 namespace vcl {
 
-enum TBorderStyle { bsNone, bsSingle };
-
 class TScrollBox : public TWinControl {
 public:
     static constexpr const char *StaticClassName = "TScrollBox";
@@ -16,7 +14,6 @@ public:
     // panel is larger.
     int HorzRange() const { return horzRange; }
     int VertRange() const { return vertRange; }
-    TBorderStyle BorderStyle() const { return borderStyle; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
 
@@ -26,7 +23,6 @@ protected:
 private:
     int horzRange = 0;
     int vertRange = 0;
-    TBorderStyle borderStyle = bsSingle;
 };
 
 } // namespace vcl

@@ -76,45 +76,25 @@ TMemo::TMemo(TComponent *AOwner) : TControl(AOwner), Lines(&lines)
 
 void TMemo::LinesChanged()
 {
-    if (handle && !echoing)
+    if (handle)
         HandleAs<TWSMemo>()->SetLines(lines.Lines());
-}
-
-void TMemo::TextEdited(const String &value)
-{
-    std::vector<String> split;
-    const std::u16string &units = value.Units();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= units.size(); ++i) {
-        if (i == units.size() || units[i] == u'\n') {
-            std::size_t end = i > start && units[i - 1] == u'\r' ? i - 1 : i;
-            split.emplace_back(units.data() + start, end - start);
-            start = i + 1;
-        }
-    }
-    // The backend shows it already.
-    echoing = true;
-    lines.Assign(split);
-    echoing = false;
 }
 
 bool TMemo::ReadProperty(const String &name, const TLayoutValue &value)
 {
     static const TPropertyRow<TMemo> rows[] = {
         {"Lines.Strings", [](TMemo &m, const TLayoutValue &v) { m.lines.Assign(v.ToList()); }},
-        {"ReadOnly", [](TMemo &m, const TLayoutValue &v) { m.readOnly = v.ToBoolean(); }},
+        {"ReadOnly",
+         [](TMemo &, const TLayoutValue &v) {
+             if (!v.ToBoolean())
+                 TLayoutValue::Throw("a memo is read-only");
+         }},
         {"Alignment",
          [](TMemo &m, const TLayoutValue &v) {
-             m.alignment = v.ToEnum<TAlignment>(
-                 {{"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}});
+             m.alignment = v.ToEnum<TAlignment>({{"taLeftJustify", taLeftJustify}, {"taCenter", taCenter}});
          }},
         {"WordWrap", [](TMemo &m, const TLayoutValue &v) { m.wordWrap = v.ToBoolean(); }},
         {"Ctl3D", [](TMemo &m, const TLayoutValue &v) { m.ctl3D = v.ToBoolean(); }},
-        {"ScrollBars",
-         [](TMemo &m, const TLayoutValue &v) {
-             m.scrollBars = v.ToEnum<TScrollStyle>(
-                 {{"ssNone", ssNone}, {"ssHorizontal", ssHorizontal}, {"ssVertical", ssVertical}, {"ssBoth", ssBoth}});
-         }},
     };
     return ReadPropertyRow(rows, *this, name, value) || TControl::ReadProperty(name, value);
 }

@@ -6,8 +6,7 @@
 
 namespace vcl {
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TAlignment { taLeftJustify, taCenter };
 
 // `text` as one line: each line break (CR, LF or CR LF) becomes one space.
 String SingleLine(const String &text);
@@ -63,16 +62,13 @@ public:
 
     TMemoLines *const Lines;
 
-    bool ReadOnly() const { return readOnly; }
+    // Always read-only, without scroll bars: the program writes its memos,
+    // the user only reads and selects in them.
     TAlignment Alignment() const { return alignment; }
     bool WordWrap() const { return wordWrap; }
     bool Ctl3D() const { return ctl3D; }
-    TScrollStyle ScrollBars() const { return scrollBars; }
 
     bool ReadProperty(const String &name, const TLayoutValue &value) override;
-
-    // From the backend: the text the user left in an editable memo.
-    void TextEdited(const String &value);
 
 protected:
     std::unique_ptr<TWSControl> CreateHandle(TWSWinControl &parent) override;
@@ -82,12 +78,9 @@ private:
     void LinesChanged();
 
     TMemoLines lines{this};
-    bool readOnly = false;
     TAlignment alignment = taLeftJustify;
     bool wordWrap = true;
     bool ctl3D = true;
-    TScrollStyle scrollBars = ssNone;
-    bool echoing = false;
 };
 
 class TLabel : public TControl {

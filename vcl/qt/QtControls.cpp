@@ -28,9 +28,6 @@ QFont ToQFont(const TFont &font)
     qfont.setFamilies({ToQString(FontFace(font.Name))});
     qfont.setPixelSize(font.Height);
     qfont.setBold(font.Style.count(fsBold) != 0);
-    qfont.setItalic(font.Style.count(fsItalic) != 0);
-    qfont.setUnderline(font.Style.count(fsUnderline) != 0);
-    qfont.setStrikeOut(font.Style.count(fsStrikeOut) != 0);
     return qfont;
 }
 

@@ -262,10 +262,8 @@ QSize TQtForm::ClientMax() const
 
 void TQtForm::ApplyConstraints()
 {
-    // The client's limits; the window manager's frame goes round them.
-    const TSize min = form.Scale().ToScreen(form.MinClientSize());
+    // The client's limit; the window manager's frame goes round it.
     widget->setMaximumSize(ClientMax());
-    widget->setMinimumSize(min.Width, min.Height);
 }
 
 void TQtForm::PlaceOnFirstShow()

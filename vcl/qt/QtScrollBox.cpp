@@ -31,7 +31,7 @@ TQtScrollBox::TQtScrollBox(TScrollBox &box, TWSWinControl &parent)
     area->setWidgetResizable(false);
     area->setWidget(content);
     area->setFocusPolicy(Qt::NoFocus);
-    area->setFrameStyle(box.BorderStyle() == bsNone ? QFrame::NoFrame : QFrame::WinPanel | QFrame::Sunken);
+    area->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     static_cast<ScrollAreaWidget *>(area)->resized = [this] { UpdateRanges(); };
     Initialize(&parent);
     UpdateRanges();

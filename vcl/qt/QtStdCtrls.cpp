@@ -24,24 +24,17 @@ Qt::FocusPolicy TabPolicy(const TControl &control)
     return control.TabStop() ? Qt::StrongFocus : Qt::ClickFocus;
 }
 
-// A read-only box refuses input-method text as it refuses keys; Qt's own
-// QTextEdit takes a commit even when read-only.
+// The box refuses input-method text as it refuses keys; Qt's own QTextEdit
+// takes a commit even when read-only.
 class MemoWidget : public QTextEdit {
 protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
     {
-        if (query == Qt::ImEnabled && isReadOnly())
+        if (query == Qt::ImEnabled)
             return false;
         return QTextEdit::inputMethodQuery(query);
     }
-    void inputMethodEvent(QInputMethodEvent *event) override
-    {
-        if (isReadOnly()) {
-            event->ignore();
-            return;
-        }
-        QTextEdit::inputMethodEvent(event);
-    }
+    void inputMethodEvent(QInputMethodEvent *event) override { event->ignore(); }
 };
 
 // Draws its caption in lines broken at spaces only, each left to right,
@@ -126,26 +119,17 @@ TQtMemo::TQtMemo(TMemo &memo, TWSWinControl &parent) : TQtHandle(memo, new MemoW
     text->setAcceptRichText(false);
     text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text->setLineWrapMode(memo.WordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    const TScrollStyle bars = memo.ScrollBars();
-    text->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                              : Qt::ScrollBarAlwaysOff);
-    text->setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
-                                                                          : Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setFrameStyle(memo.Ctl3D() ? QFrame::WinPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
     text->document()->setDocumentMargin(1);
     text->setFocusPolicy(TabPolicy(memo));
-    if (memo.ReadOnly()) {
-        text->setReadOnly(true);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    }
+    text->setReadOnly(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     SetLines(memo.Lines->Lines());
     // The program rewrites a box while the user is elsewhere, typing or on
     // a button: a screen reader hears it through this.
     announcement = new TQtAnnouncement(text, Joined(memo.Lines->Lines()));
-    QObject::connect(text, &QTextEdit::textChanged, text, [this] {
-        if (!setting)
-            this->memo.TextEdited(FromQString(Edit()->toPlainText()));
-    });
     Initialize(&parent);
 }
 
@@ -157,17 +141,15 @@ QTextEdit *TQtMemo::Edit() const
 void TQtMemo::SetLines(const std::vector<String> &lines)
 {
     const QString joined = Joined(lines);
-    setting = true;
     QTextEdit *text = Edit();
     text->setPlainText(joined);
-    if (memo.Alignment() != taLeftJustify) {
+    if (memo.Alignment() == taCenter) {
         QTextCursor cursor(text->document());
         cursor.select(QTextCursor::Document);
         QTextBlockFormat format;
-        format.setAlignment(memo.Alignment() == taCenter ? Qt::AlignHCenter : Qt::AlignRight);
+        format.setAlignment(Qt::AlignHCenter);
         cursor.mergeBlockFormat(format);
     }
-    setting = false;
     if (announcement)
         announcement->Say(joined);
 }

@@ -31,7 +31,6 @@ public:
 private:
     QTextEdit *Edit() const;
     TMemo &memo;
-    bool setting = false;
     TQtAnnouncement *announcement = nullptr; // a child of the memo's widget
 };
 

@@ -69,10 +69,8 @@ String GetText(int id)
 void ApplyFont(int id, const TFont &font)
 {
     const String face = FontFace(font.Name);
-    vcl_web_measure_font(face.Data(), face.Length(), font.Height, font.Bold(), font.Style.count(fsItalic) != 0);
-    vcl_web_font(id, face.Data(), face.Length(), font.Height, vcl_web_font_height(), font.Bold(),
-                 font.Style.count(fsItalic) != 0, font.Style.count(fsUnderline) != 0,
-                 font.Style.count(fsStrikeOut) != 0, CssColor(font.Color));
+    vcl_web_measure_font(face.Data(), face.Length(), font.Height, font.Bold());
+    vcl_web_font(id, face.Data(), face.Length(), font.Height, vcl_web_font_height(), font.Bold(), CssColor(font.Color));
 }
 
 int ExistingElementOf(const TControl *control)

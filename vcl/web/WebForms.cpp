@@ -28,11 +28,9 @@ TWebForm::TWebForm(TForm &form) : TWebHandle(form, TWebKind::Form, nullptr), for
     vcl_web_option(id, "captionButtons", CaptionButtonsOf(form));
     vcl_web_option(id, "stayOnTop", form.FormStyle() == fsStayOnTop);
     // The client's limits; the page's frame goes round them.
-    const TSize max = form.Scale().ToScreen(form.MaxClientSize()), min = form.Scale().ToScreen(form.MinClientSize());
+    const TSize max = form.Scale().ToScreen(form.MaxClientSize());
     vcl_web_option(id, "maxWidth", max.Width);
     vcl_web_option(id, "maxHeight", max.Height);
-    vcl_web_option(id, "minWidth", min.Width);
-    vcl_web_option(id, "minHeight", min.Height);
     SetCaption(form.GetCaption());
     if (const TEmbeddedFile *file = form.Icon().IsEmpty() ? nullptr : FindEmbeddedFile(form.Icon().ToUtf8())) {
         TImage image;

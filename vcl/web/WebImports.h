@@ -39,7 +39,7 @@ int vcl_web_fonts_settled();
 // Whether the page has loaded its own face called `family`.
 int vcl_web_font_loaded(const char16_t *family, int length);
 // Text measuring, in the font set last.
-void vcl_web_measure_font(const char16_t *family, int length, double height, int bold, int italic);
+void vcl_web_measure_font(const char16_t *family, int length, double height, int bold);
 double vcl_web_measure(const char16_t *text, int length);
 double vcl_web_font_height();
 
@@ -52,8 +52,7 @@ void vcl_web_visible(int id, int visible);
 void vcl_web_enabled(int id, int enabled);
 // 0xRRGGBB.
 void vcl_web_color(int id, int rgb);
-void vcl_web_font(int id, const char16_t *family, int length, double height, double lineHeight, int bold, int italic,
-                  int underline, int strikeOut, int rgb);
+void vcl_web_font(int id, const char16_t *family, int length, double height, double lineHeight, int bold, int rgb);
 // What the element shows: a field's or memo's text, a caption, a label's
 // lines joined with line feeds.
 void vcl_web_text(int id, const char16_t *text, int length);

@@ -4,7 +4,6 @@ namespace vcl::web {
 
 TWebScrollBox::TWebScrollBox(TScrollBox &box, TWSWinControl &parent) : TWebHandle(box, TWebKind::ScrollBox, &parent)
 {
-    vcl_web_option(id, "border", box.BorderStyle() == bsSingle);
     vcl_web_scroll_range(id, box.Scale().ToScreen(box.HorzRange()), box.Scale().ToScreen(box.VertRange()));
     Initialize();
 }

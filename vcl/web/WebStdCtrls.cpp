@@ -46,12 +46,10 @@ void TWebEdit::Handle(const TWebEvent &event)
 
 // ------------------------------------------------------------------ TWebMemo
 
-TWebMemo::TWebMemo(TMemo &memo, TWSWinControl &parent) : TWebHandle(memo, TWebKind::Memo, &parent), memo(memo)
+TWebMemo::TWebMemo(TMemo &memo, TWSWinControl &parent) : TWebHandle(memo, TWebKind::Memo, &parent)
 {
-    vcl_web_option(id, "readOnly", memo.ReadOnly());
     vcl_web_option(id, "wordWrap", memo.WordWrap());
-    vcl_web_option(id, "align", int(memo.Alignment()));
-    vcl_web_option(id, "scrollBars", int(memo.ScrollBars()));
+    vcl_web_option(id, "center", memo.Alignment() == taCenter);
     vcl_web_option(id, "ctl3D", memo.Ctl3D());
     said = Joined(memo.Lines->Lines());
     web::SetText(id, said);
@@ -75,12 +73,6 @@ void TWebMemo::SetLines(const std::vector<String> &lines)
 void TWebMemo::SetColor(TColor color)
 {
     vcl_web_color(id, CssColor(color));
-}
-
-void TWebMemo::Handle(const TWebEvent &event)
-{
-    if (event.Kind == TWebEventKind::Edited && !memo.ReadOnly())
-        memo.TextEdited(GetText(id));
 }
 
 // ----------------------------------------------------------------- TWebLabel

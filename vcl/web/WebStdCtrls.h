@@ -23,10 +23,8 @@ public:
     TWebMemo(TMemo &memo, TWSWinControl &parent);
     void SetLines(const std::vector<String> &lines) override;
     void SetColor(TColor color) override;
-    void Handle(const TWebEvent &event) override;
 
 private:
-    TMemo &memo;
     // What a screen reader last heard of the box, or its first text.
     String said;
 };

@@ -13,7 +13,7 @@ namespace vcl::web {
 TWebTextMeasure::TWebTextMeasure(const TFont &font)
 {
     const String face = FontFace(font.Name);
-    vcl_web_measure_font(face.Data(), face.Length(), font.Height, font.Bold(), font.Style.count(fsItalic) != 0);
+    vcl_web_measure_font(face.Data(), face.Length(), font.Height, font.Bold());
     lineHeight = vcl_web_font_height();
 }
 

@@ -210,12 +210,12 @@ Module['desktop'] = (function () {
       return declared;
     }
 
-    measureFont(family, height, bold, italic) {
+    measureFont(family, height, bold) {
       if (!this.measureContext) {
         this.measureContext = document.createElement('canvas').getContext('2d');
         this.heights = new Map();
       }
-      this.measureContext.font = cssFont(family, height, bold, italic);
+      this.measureContext.font = cssFont(family, height, bold);
     }
 
     measure(text) {
@@ -357,7 +357,7 @@ Module['desktop'] = (function () {
         case Kind.ScrollBox:
           // Its children stand inside its sunken edge.
           el = document.createElement('div');
-          el.className = 'vcl-scrollbox';
+          el.className = 'vcl-scrollbox vcl-sunken';
           inner = document.createElement('div');
           inner.className = 'vcl-scroll-client';
           el.append(inner);
@@ -373,6 +373,7 @@ Module['desktop'] = (function () {
         case Kind.Memo:
           el = document.createElement('textarea');
           el.className = 'vcl-memo';
+          el.readOnly = true;
           el.spellcheck = false;
           el.dir = 'ltr';
           break;
@@ -406,7 +407,7 @@ Module['desktop'] = (function () {
           r.before = null;
         });
       }
-      if (kind === Kind.Edit || kind === Kind.Memo)
+      if (kind === Kind.Edit)
         this.listen(el, 'input', () => {
           if (this.pendingEdits.has(r.id)) return;
           this.pendingEdits.add(r.id);
@@ -425,7 +426,7 @@ Module['desktop'] = (function () {
       r.caption = f.caption;
       r.title = f.title;
       r.buttons = f.buttons;
-      r.limits = { minWidth: 0, minHeight: 0, maxWidth: 0, maxHeight: 0 };
+      r.limits = { maxWidth: 0, maxHeight: 0 };
       r.size = { width: 0, height: 0 };
       this.listen(r.caption, 'pointerdown', e => this.startMove(r, e));
       this.windows.push(r);
@@ -532,8 +533,8 @@ Module['desktop'] = (function () {
       this.elements.get(id).client.style.backgroundColor = css(rgb);
     }
 
-    font(id, family, height, lineHeight, bold, italic, underline, strikeOut, rgb) {
-      vclFrames.font(this.elements.get(id).el, family, height, lineHeight, bold, italic, underline, strikeOut, css(rgb));
+    font(id, family, height, lineHeight, bold, rgb) {
+      vclFrames.font(this.elements.get(id).el, family, height, lineHeight, bold, css(rgb));
     }
 
     setText(id, text) {
@@ -579,21 +580,13 @@ Module['desktop'] = (function () {
         case 'tabStop':
           if (r.kind === Kind.Edit || r.kind === Kind.Memo || r.kind === Kind.Button) el.tabIndex = value ? 0 : -1;
           break;
-        case 'readOnly':
-          el.readOnly = !!value;
-          break;
         case 'wordWrap':
           el.wrap = value ? 'soft' : 'off';
           break;
-        case 'align':
-          el.style.textAlign = ['left', 'right', 'center'][value];
-          break;
-        case 'scrollBars':
-          el.style.overflowX = value === 1 || value === 3 ? 'scroll' : 'hidden';
-          el.style.overflowY = value === 2 || value === 3 ? 'scroll' : 'hidden';
+        case 'center':
+          el.style.textAlign = value ? 'center' : 'left';
           break;
         case 'ctl3D':
-        case 'border':
           el.classList.toggle('vcl-sunken', !!value);
           break;
         case 'captionButtons':
@@ -602,8 +595,6 @@ Module['desktop'] = (function () {
         case 'stayOnTop':
           r.stayOnTop = !!value;
           break;
-        case 'minWidth':
-        case 'minHeight':
         case 'maxWidth':
         case 'maxHeight':
           r.limits[name] = value;
@@ -832,8 +823,8 @@ Module['desktop'] = (function () {
         if (edge.includes('w')) width = start.width - dx;
         if (edge.includes('s')) height = start.height + dy;
         if (edge.includes('n')) height = start.height - dy;
-        width = clamp(width, Math.max(MinimumClientWidth, r.limits.minWidth), r.limits.maxWidth);
-        height = clamp(height, r.limits.minHeight, r.limits.maxHeight);
+        width = clamp(width, MinimumClientWidth, r.limits.maxWidth);
+        height = clamp(height, 0, r.limits.maxHeight);
         this.place(r, edge.includes('w') ? start.left + start.width - width : start.left, edge.includes('n') ? start.top + start.height - height : start.top);
         r.size = { width: width, height: height };
         r.moved = true;
@@ -1034,7 +1025,7 @@ Module['desktop'] = (function () {
   if (typeof document !== 'undefined' && document.fonts)
     for (const face of document.fonts)
       face.load().then(() => idle(() => {
-        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold', false);
+        desktop.measureFont(familyOf(face), 11, face.weight === '700' || face.weight === 'bold');
         desktop.measure('Hg');
         desktop.fontHeight();
       }), () => null);

@@ -33,7 +33,7 @@
   // (Made while the faces load.)
   const context = document.createElement('canvas').getContext('2d');
   function measurer(bold) {
-    context.font = vclFrames.cssFont(say.face, Number(say.height), bold, false);
+    context.font = vclFrames.cssFont(say.face, Number(say.height), bold);
     const m = context.measureText('Hg');
     return { width: text => context.measureText(text).width, height: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
   }
@@ -104,7 +104,7 @@
     vclFrames.captionButtons(f.buttons, 1).addEventListener('click', dismiss);
     const ok = vclFrames.messageBox(f, first.caption, lines.map(l => l.text).join('\n'), first.text, icon, layout, m.height);
     ok.addEventListener('click', dismiss);
-    vclFrames.font(f.el, say.face, Number(say.height), m.height, false, false, false, false, '#000000');
+    vclFrames.font(f.el, say.face, Number(say.height), m.height, false, '#000000');
     const frame = { width: width + 2 * vclFrames.Border, height: height + 2 * vclFrames.Border + vclFrames.CaptionHeight };
     const s = f.el.style;
     s.left = Math.round((screen.width - frame.width) / 2) + 'px';
@@ -148,7 +148,7 @@
   }
 
   // In the box's own faces, the text's and the caption's, never a stand-in.
-  const faces = [false, true].map(bold => document.fonts.load(vclFrames.cssFont(say.face, Number(say.height), bold, false)));
+  const faces = [false, true].map(bold => document.fonts.load(vclFrames.cssFont(say.face, Number(say.height), bold)));
   // Whatever goes wrong here, the program starts and shows its own.
   Promise.all(faces).then(loaded => {
     if (loaded.every(list => list.length && list.every(face => face.status === 'loaded'))) draw();

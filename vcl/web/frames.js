@@ -15,19 +15,17 @@ var vclFrames = (function () {
     return '"' + family.replace(/["\\]/g, '') + '", ' + (/serif/i.test(family) && !/sans/i.test(family) ? 'serif' : 'sans-serif');
   }
 
-  function cssFont(family, height, bold, italic) {
-    return (italic ? 'italic ' : '') + (bold ? 'bold ' : '') + height + 'px ' + families(family);
+  function cssFont(family, height, bold) {
+    return (bold ? 'bold ' : '') + height + 'px ' + families(family);
   }
 
   // An element's font, and the colour of its text.
-  function font(el, family, height, lineHeight, bold, italic, underline, strikeOut, color) {
+  function font(el, family, height, lineHeight, bold, color) {
     const s = el.style;
     s.fontFamily = families(family);
     s.fontSize = height + 'px';
     s.lineHeight = lineHeight + 'px';
     s.fontWeight = bold ? 'bold' : 'normal';
-    s.fontStyle = italic ? 'italic' : 'normal';
-    s.textDecoration = [underline ? 'underline' : '', strikeOut ? 'line-through' : ''].join(' ').trim() || 'none';
     s.color = color;
   }
 

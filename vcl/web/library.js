@@ -39,9 +39,9 @@ mergeInto(LibraryManager.library, {
     const d = Module['desktop'];
     return d.fontLoaded(d.string(ptr, length));
   },
-  vcl_web_measure_font: function (ptr, length, height, bold, italic) {
+  vcl_web_measure_font: function (ptr, length, height, bold) {
     const d = Module['desktop'];
-    d.measureFont(d.string(ptr, length), height, bold, italic);
+    d.measureFont(d.string(ptr, length), height, bold);
   },
   vcl_web_measure: function (ptr, length) {
     const d = Module['desktop'];
@@ -55,9 +55,9 @@ mergeInto(LibraryManager.library, {
   vcl_web_visible: function (id, visible) { Module['desktop'].visible(id, visible); },
   vcl_web_enabled: function (id, enabled) { Module['desktop'].enabled(id, enabled); },
   vcl_web_color: function (id, rgb) { Module['desktop'].color(id, rgb); },
-  vcl_web_font: function (id, ptr, length, height, lineHeight, bold, italic, underline, strikeOut, rgb) {
+  vcl_web_font: function (id, ptr, length, height, lineHeight, bold, rgb) {
     const d = Module['desktop'];
-    d.font(id, d.string(ptr, length), height, lineHeight, bold, italic, underline, strikeOut, rgb);
+    d.font(id, d.string(ptr, length), height, lineHeight, bold, rgb);
   },
   vcl_web_text: function (id, ptr, length) {
     const d = Module['desktop'];

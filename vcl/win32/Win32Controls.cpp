@@ -100,9 +100,6 @@ HFONT MakeFont(const String &face, const TFont &font)
     // Negative: the em height, which is what the layouts give.
     wanted.lfHeight = -font.Height;
     wanted.lfWeight = font.Bold() ? FW_BOLD : FW_NORMAL;
-    wanted.lfItalic = font.Style.count(fsItalic) != 0;
-    wanted.lfUnderline = font.Style.count(fsUnderline) != 0;
-    wanted.lfStrikeOut = font.Style.count(fsStrikeOut) != 0;
     wanted.lfCharSet = DEFAULT_CHARSET;
     wanted.lfOutPrecision = OUT_DEFAULT_PRECIS;
     wanted.lfClipPrecision = CLIP_DEFAULT_PRECIS;
@@ -140,8 +137,7 @@ struct TDrawnFont {
 const TDrawnFont &DrawnFont(const TFont &font)
 {
     const String face = FontFace(font.Name);
-    const auto key = std::make_tuple(face, font.Height, font.Bold(), font.Style.count(fsItalic) != 0,
-                                     font.Style.count(fsUnderline) != 0, font.Style.count(fsStrikeOut) != 0);
+    const auto key = std::make_tuple(face, font.Height, font.Bold());
     static std::map<std::remove_const_t<decltype(key)>, TDrawnFont> fonts;
     return FindOrInsert(fonts, key, [&] {
         HFONT made = MakeFont(face, font);

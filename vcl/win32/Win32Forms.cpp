@@ -319,15 +319,10 @@ LRESULT TWin32Form::Message(UINT message, WPARAM wParam, LPARAM lParam)
         info->ptMaxTrackSize.x = std::max(info->ptMaxTrackSize.x, designed.cx);
         info->ptMaxTrackSize.y = std::max(info->ptMaxTrackSize.y, designed.cy);
         const TSize max = form.Scale().ToScreen(form.MaxClientSize());
-        const TSize min = form.Scale().ToScreen(form.MinClientSize());
         if (max.Width)
             info->ptMaxTrackSize.x = max.Width + frame.cx;
         if (max.Height)
             info->ptMaxTrackSize.y = max.Height + frame.cy;
-        if (min.Width)
-            info->ptMinTrackSize.x = min.Width + frame.cx;
-        if (min.Height)
-            info->ptMinTrackSize.y = min.Height + frame.cy;
         // Larger than the part of the screen windows may use, it is no
         // smaller either: a window manager that takes in a sizeable window
         // shrinks it to fit (openbox does, under Wine).

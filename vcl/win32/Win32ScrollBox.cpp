@@ -9,9 +9,8 @@ namespace vcl::win32 {
 
 TWin32ScrollBox::TWin32ScrollBox(TScrollBox &box, TWSWinControl &parent) : TWin32Handle(box), box(box)
 {
-    // Tab goes down into it; a sunken border unless the layout says none.
-    CreateChild(WS_EX_CONTROLPARENT | (box.BorderStyle() == bsSingle ? WS_EX_CLIENTEDGE : 0), ClassName(TWindowClass::Box), {},
-                WS_CLIPCHILDREN, parent);
+    // Tab goes down into it; a sunken border.
+    CreateChild(WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE, ClassName(TWindowClass::Box), {}, WS_CLIPCHILDREN, parent);
     UpdateRanges();
 }
 

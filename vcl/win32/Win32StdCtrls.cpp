@@ -155,29 +155,16 @@ HBRUSH TWin32Edit::ControlColor(HDC dc)
 
 // ------------------------------------------------------------ TWin32Memo
 
-TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo), memo(memo)
+TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo)
 {
-    DWORD style = ES_MULTILINE;
-    if (memo.ReadOnly())
-        style |= ES_READONLY;
+    DWORD style = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     if (memo.Alignment() == taCenter)
         style |= ES_CENTER;
-    else if (memo.Alignment() == taRightJustify)
-        style |= ES_RIGHT;
     // Without word wrap, long lines run on past the edge.
     if (!memo.WordWrap())
         style |= ES_AUTOHSCROLL;
-    const TScrollStyle bars = memo.ScrollBars();
-    if (bars == ssHorizontal || bars == ssBoth)
-        style |= WS_HSCROLL;
-    if (bars == ssVertical || bars == ssBoth)
-        style |= WS_VSCROLL;
-    else
-        style |= ES_AUTOVSCROLL;
-    setting = true;
     CreateChild(memo.Ctl3D() ? WS_EX_CLIENTEDGE : 0, L"EDIT", {}, style | (memo.Ctl3D() ? 0 : WS_BORDER), parent);
     SendMessageW(hwnd, EM_SETLIMITTEXT, unlimited, 0);
-    setting = false;
     said = JoinLines(memo.Lines->Lines());
     UseOwnEditProcedure(hwnd, MemoProcedure);
     SetLines(memo.Lines->Lines());
@@ -185,9 +172,7 @@ TWin32Memo::TWin32Memo(TMemo &memo, TWSWinControl &parent) : TWin32Handle(memo),
 
 void TWin32Memo::SetLines(const std::vector<String> &lines)
 {
-    setting = true;
     SetWindowTextW(hwnd, Wide(JoinLines(lines, "\r\n")));
-    setting = false;
     // The program rewrites a box while the user is elsewhere, typing or on
     // a button: a screen reader hears it through this.
     if (!announcing) {
@@ -209,12 +194,6 @@ void TWin32Memo::Announce()
     // Nothing to hear from a box out of sight, nor from one emptied.
     if (IsWindowVisible(hwnd) && !said.IsEmpty())
         win32::Announce(hwnd, said, AccessibleName());
-}
-
-void TWin32Memo::Command(WORD code)
-{
-    if (code == EN_CHANGE && !setting)
-        memo.TextEdited(WindowText(hwnd));
 }
 
 HBRUSH TWin32Memo::ControlColor(HDC dc)

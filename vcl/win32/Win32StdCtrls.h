@@ -33,7 +33,6 @@ class TWin32Memo : public TWin32Handle<TWSMemo> {
 public:
     TWin32Memo(TMemo &memo, TWSWinControl &parent);
     void SetLines(const std::vector<String> &lines) override;
-    void Command(WORD code) override;
     HBRUSH ControlColor(HDC dc) override;
 
 private:
@@ -41,8 +40,6 @@ private:
     // cleared and written again, or rewritten twice, is heard once.
     void Announce();
 
-    TMemo &memo;
-    bool setting = false;
     String said;
     bool announcing = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
