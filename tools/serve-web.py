@@ -5,12 +5,12 @@ with the headers a static host should send (README): files whose names carry
 their content's hash kept for a year, the others (index.html, sw.js)
 revalidated each time, answered 304 when unchanged.
 
-    tools/serve-web.py [--port N] [--quiet] [--with-parent] [--csp [POLICY]] [DIR]
+    tools/serve-web.py [--port N] [--quiet] [--with-parent] [--csp POLICY|page] [DIR]
                                                     (default: build-web/site, port 8000)
 
 --csp sends POLICY as the Content-Security-Policy header of every answer;
-with no POLICY, the page's own (its <meta>, which holds the hashes of what
-is inline) and frame-ancestors 'none', as make web writes it beside DIR.
+--csp page, the page's own (its <meta>, which holds the hashes of what is
+inline) and frame-ancestors 'none', as make web writes it beside DIR.
 
 Prints the address once it listens; --port 0 takes any free port. Ends on
 Ctrl+C or SIGTERM, and with --with-parent when the process that started it
@@ -126,14 +126,14 @@ def main():
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("--with-parent", action="store_true")
-    parser.add_argument("--csp", metavar="POLICY", nargs="?", const="")
+    parser.add_argument("--csp", metavar="POLICY")
     args = parser.parse_args()
     # (The bench serves the build tree, its site/ beside its baseline page.)
     if not any(os.path.isfile(os.path.join(args.directory, *under, "index.html")) for under in ((), ("site",))):
         sys.exit("serve-web.py: no index.html in %s: make web builds it" % args.directory)
     Handler.quiet = args.quiet
     Handler.policy = args.csp
-    if args.csp == "":
+    if args.csp == "page":
         with open(os.path.join(args.directory, "index.html"), encoding="utf-8") as f:
             found = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', f.read())
         if not found:
