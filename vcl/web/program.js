@@ -130,17 +130,17 @@
     fail(tooOld());
     return;
   }
-  // Asked for once the first screen is painted: on a slow link the
-  // program's bytes would otherwise share it with the first screen's faces.
-  // The program's start waits for that paint anyway.
+  // Asked for as this script runs, not from the page's head: the first
+  // screen's faces and this script are then on their way, and a slow link
+  // gives them their bytes before the program's.
+  program = { code: code(say.code), script: script(say.program) };
+  // The first failure is told; the other part's is then moot.
+  program.code.catch(() => null);
+  // The page's first screen is painted before the program's start holds the
+  // page (first-screen.js), unless its faces have not come in a few seconds.
   const painted = Promise.race([window.vclFirstScreen && window.vclFirstScreen.painted,
                                 new Promise(done => setTimeout(done, 4000))]);
-  painted.then(() => {
-    program = { code: code(say.code), script: script(say.program) };
-    // The first failure is told; the other part's is then moot.
-    program.code.catch(() => null);
-    return Promise.all([program.script, program.code]);
-  }).then(start, fail);
+  Promise.all([painted, program.script, program.code]).then(start, fail);
 
   // Kept for visits with no network, once the page has all it needs.
   if (say.worker && 'serviceWorker' in navigator) {
