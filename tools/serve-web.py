@@ -5,10 +5,12 @@ with the headers a static host should send (README): files whose names carry
 their content's hash kept for a year, the others (index.html, sw.js)
 revalidated each time, answered 304 when unchanged.
 
-    tools/serve-web.py [--port N] [--quiet] [--with-parent] [--csp POLICY] [DIR]
+    tools/serve-web.py [--port N] [--quiet] [--with-parent] [--csp POLICY|page] [DIR]
                                                     (default: build-web/site, port 8000)
 
---csp sends POLICY as the Content-Security-Policy header of every answer.
+--csp sends POLICY as the Content-Security-Policy header of every answer;
+--csp page, the page's own (its <meta>, which holds the hashes of what is
+inline) and frame-ancestors 'none', as make web writes it beside DIR.
 
 Prints the address once it listens; --port 0 takes any free port. Ends on
 Ctrl+C or SIGTERM, and with --with-parent when the process that started it
@@ -20,6 +22,7 @@ import email.utils
 import functools
 import gzip
 import hashlib
+import html
 import http.server
 import os
 import re
@@ -125,13 +128,20 @@ def main():
     parser.add_argument("--with-parent", action="store_true")
     parser.add_argument("--csp", metavar="POLICY")
     args = parser.parse_args()
-    # A build tree is served for its test pages (tests.html), with no index.
+    # A build tree is served for its test pages (tests.html, no index) and,
+    # by the bench, for its site/ beside the baseline page.
     pages = [name for name in os.listdir(args.directory) if name.endswith(".html")] \
         if os.path.isdir(args.directory) else []
-    if not pages:
+    if not pages and not os.path.isfile(os.path.join(args.directory, "site", "index.html")):
         sys.exit("serve-web.py: no page in %s: make web builds it" % args.directory)
     Handler.quiet = args.quiet
     Handler.policy = args.csp
+    if args.csp == "page":
+        with open(os.path.join(args.directory, "index.html"), encoding="utf-8") as f:
+            found = re.search(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', f.read())
+        if not found:
+            sys.exit("serve-web.py: the page in %s has no policy to send" % args.directory)
+        Handler.policy = html.unescape(found.group(1)) + "; frame-ancestors 'none'"
     handler = functools.partial(Handler, directory=os.path.abspath(args.directory))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))

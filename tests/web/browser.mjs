@@ -2,7 +2,7 @@
 // (BUILD/site) or the build tree served on 127.0.0.1 by tools/serve-web.py, and headless Chromium driven through
 // puppeteer-core, which `npm ci` put in BUILD/npm (tests/web/InPage.cmake).
 import { spawn } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -33,11 +33,22 @@ export function puppeteerFor(build) {
   return createRequire(path.join(build, 'npm', 'package.json'))('puppeteer-core');
 }
 
-// The Content-Security-Policy a strict host sends (README): the page's own
-// and what a <meta> cannot say.
-export const HEADER_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; " +
-  "font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; base-uri 'none'; " +
-  "form-action 'none'; frame-ancestors 'none'";
+// The Content-Security-Policy a strict host sends (README), as the build
+// writes it beside the site: the page's own, which allows what is inline by
+// its hashes alone, and what a <meta> cannot say.
+export function headerPolicy(build) {
+  const header = readFileSync(path.join(build, 'site-headers.txt'), 'utf8').trim();
+  const policy = header.replace(/^Content-Security-Policy: /, '');
+  const page = readFileSync(path.join(siteOf(build), 'index.html'), 'utf8');
+  const meta = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+  const hash = "'sha256-[A-Za-z0-9+/]+={0,2}'";
+  const strict = [new RegExp("(^|; )script-src 'self' 'wasm-unsafe-eval'( " + hash + ")*(;|$)"),
+                  new RegExp("(^|; )style-src 'self'( " + hash + ")*(;|$)")];
+  if (!meta || policy !== meta[1].replace(/&#x27;|&#39;/g, "'").replace(/&amp;/g, '&') + "; frame-ancestors 'none'" ||
+      !strict.every(r => r.test(policy)) || /unsafe-inline/.test(policy))
+    throw new Error('the header the build writes is not the page\'s strict policy: ' + header);
+  return policy;
+}
 
 // The folder a host deploys, in a build tree.
 export const siteOf = build => path.join(build, 'site');

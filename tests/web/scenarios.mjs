@@ -14,7 +14,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
-import { HEADER_POLICY, guard, launch, serve, siteOf } from './browser.mjs';
+import { guard, headerPolicy, launch, serve, siteOf } from './browser.mjs';
 import { captions, geometry, playthrough as PLAY, reveal, texts } from './tables.mjs';
 
 const name = process.argv[2];
@@ -67,7 +67,7 @@ function probe() {
 class Session {
   // `hold`: the program's script is held back until release().
   async open(options = {}) {
-    this.server = await serve(siteOf(build), { csp: csp && HEADER_POLICY });
+    this.server = await serve(siteOf(build), { csp: csp && headerPolicy(build) });
     this.browser = await launch(build, { viewport: options.viewport });
     // Kept over the sessions of one scenario.
     this.errors = this.errors || [];

@@ -103,8 +103,8 @@ const scenarios = {
     const types = { '.js': /^text\/javascript/, '.wasm': /^application\/wasm$/, '.woff2': /^font\/woff2$/,
                     '.webmanifest': /^application\/manifest\+json$/, '.css': /^text\/css/, '.png': /^image\/png$/ };
     const referred = Array.from(html.matchAll(/(?:href|src|data-program|data-code)="([^"]+)"/g), m => m[1]);
-    const css = await (await get(referred.find(r => r.endsWith('.css')))).text();
-    referred.push(...Array.from(css.matchAll(/url\("([^"]+)"\)/g), m => m[1]));
+    // The first screen's style is inline, its faces named from there.
+    referred.push(...Array.from(html.matchAll(/url\("([^"]+)"\)/g), m => m[1]));
     assert.ok(referred.length >= 9, 'the page, its style and faces name ' + referred.join(' '));
     for (const file of new Set(referred)) {
       assert.match(file, /\.[0-9a-f]{12}\.[a-z0-9]+$/, file + ': named by its content');

@@ -12,7 +12,8 @@
 #   files under hashed names, its manifest and service worker (sw.js.in).
 #   FIRST_MESSAGE is the program's first message box (its icon 0 none, 1
 #   warning, 2 information, 3 error), which the page then shows itself until
-#   the program's takes its place (first-screen.js).
+#   the program's takes its place (first-screen.js). <dir>-headers.txt is the
+#   Content-Security-Policy header a host should send with it.
 set(VCL_WEB_DIR ${CMAKE_CURRENT_LIST_DIR})
 # emscripten's own; it minifies the page's scripts with Debian's node-terser.
 find_program(VCL_WEB_NODE node REQUIRED DOC "Node.js: Debian package nodejs")
@@ -80,13 +81,15 @@ function(vcl_web_site target)
     set(scripts ${CMAKE_BINARY_DIR}/message-icons.js ${VCL_WEB_DIR}/frames.js ${VCL_WEB_DIR}/first-screen.js
                 ${VCL_WEB_DIR}/program.js)
     add_custom_command(
-        OUTPUT ${SITE_OUTPUT}/index.html ${SITE_OUTPUT}/sw.js
+        OUTPUT ${SITE_OUTPUT}/index.html ${SITE_OUTPUT}/sw.js ${SITE_OUTPUT}-headers.txt
         COMMAND /usr/bin/python3 -B ${VCL_WEB_DIR}/site.py --out ${SITE_OUTPUT} --template ${VCL_WEB_DIR}/page.html.in
                 --title ${SITE_TITLE} --style ${VCL_WEB_DIR}/desktop.css --fonts ${CMAKE_BINARY_DIR}
                 # The notice's two faces.
                 --preload LiberationSans-400.woff2 LiberationSans-700.woff2
                 --script ${scripts} --program $<TARGET_FILE:${SITE_PROGRAM}> --icon ${SITE_ICON}
                 --app-icon ${icons} --worker ${VCL_WEB_DIR}/sw.js.in --node ${VCL_WEB_NODE} ${first}
+                # The header a host sends, with the hashes of what is inline.
+                --headers ${SITE_OUTPUT}-headers.txt
         DEPENDS ${SITE_PROGRAM} ${VCL_WEB_DIR}/site.py ${VCL_WEB_DIR}/minify.cjs ${VCL_WEB_DIR}/page.html.in ${VCL_WEB_DIR}/desktop.css
                 ${VCL_WEB_DIR}/sw.js.in ${scripts} ${SITE_ICON} ${icon_files}
                 ${CMAKE_BINARY_DIR}/fonts.css ${CMAKE_BINARY_DIR}/fonts.preload

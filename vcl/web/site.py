@@ -10,12 +10,17 @@ can keep every other file for a year and revalidate index.html alone.
 --fonts is the folder where webfonts.py wrote fonts.css and fonts/; with
 --node, the scripts are minified (minify.cjs, with Debian's node-terser).
 --preload names the faces the first screen draws with, fetched first.
-The scripts are joined into one, which the page runs once it is parsed; it
-fetches the program's script and its .wasm (beside it). The policy written into the page is POLICY below: no
-inline script or style, so a host may send the same as a header.
+The first screen's style (the faces' rules and --style) is inline in the
+page's head, and the scripts, joined into one, inline at the end of its
+body, so that the notice needs no request but its faces; that script
+fetches the program's script and its .wasm (beside it). The policy written
+into the page is POLICY below with the hashes of those two, so that nothing
+needs 'unsafe-inline'; --headers FILE also writes the header a host should
+send, the same policy and what a <meta> cannot say.
 Writes DIR afresh (what was there goes)."""
 
 import argparse
+import base64
 import hashlib
 import html
 import json
@@ -24,11 +29,13 @@ import re
 import shutil
 import subprocess
 
-# What the page needs and no more. frame-ancestors is not obeyed in a
-# <meta>: the header a host sends adds it (README).
-POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; "
+# What the page needs and no more, SCRIPT and STYLE the hashes of what is
+# inline. frame-ancestors is not obeyed in a <meta>: the header a host sends
+# adds it (HEADER, README).
+POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval' {script}; style-src 'self' {style}; img-src 'self'; "
           "font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; "
           "base-uri 'none'; form-action 'none'")
+HEADER = "; frame-ancestors 'none'"
 # The desktop's colour, for the browser's frame and a started app's splash.
 COLOUR = "#008080"
 
@@ -74,6 +81,15 @@ def minified(script, node):
     return done.stdout
 
 
+def allowed(text):
+    """The CSP source that allows text inline, as the browser hashes it:
+    the element's text, which the parser takes as written where it holds
+    no carriage return and does not end the element early."""
+    if "\r" in text or re.search(r"</(script|style)", text, re.I):
+        raise SystemExit("site.py: cannot be inlined as written: " + text[:60])
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
 def attribute(value):
     return html.escape(value, quote=False).replace('"', "&quot;")
 
@@ -92,6 +108,7 @@ def main():
     parser.add_argument("--app-icon", nargs="+", default=[], help="SIZE=PNG")
     parser.add_argument("--worker", required=True)
     parser.add_argument("--node", help="node, to minify the scripts")
+    parser.add_argument("--headers", help="where to write the Content-Security-Policy header")
     parser.add_argument("--first", nargs=5, metavar=("CAPTION", "TEXT", "ICON", "FACE", "HEIGHT"))
     args = parser.parse_args()
 
@@ -109,11 +126,11 @@ def main():
     with open(os.path.join(args.fonts, "fonts.css"), encoding="utf-8") as f:
         faces = f.read()
     faces = re.sub(r'url\("(fonts/[^"]+)"\)', lambda m: 'url("%s")' % fonts[m.group(1)], faces)
-    style = site.add("page.css", (faces + read(args.style).decode("utf-8")).encode("utf-8"))
+    style = faces + read(args.style).decode("utf-8")
 
     program = site.add(os.path.basename(args.program), minified(read(args.program), args.node))
     code = site.add(os.path.basename(args.program)[:-3] + ".wasm", read(args.program[:-3] + ".wasm"))
-    boot = site.add("page.js", minified(b"".join(read(path) for path in args.script), args.node))
+    boot = minified(b"".join(read(path) for path in args.script), args.node).decode("utf-8")
     icon = site.add(os.path.basename(args.icon), read(args.icon))
 
     icons = []
@@ -134,24 +151,27 @@ def main():
     for face in args.preload:
         head.append('<link rel="preload" href="%s" as="font" type="font/woff2" crossorigin fetchpriority="high">'
                     % attribute(fonts["fonts/" + face]))
-    head.append('<link rel="stylesheet" href="%s">' % attribute(style))
+    head.append('<style>%s</style>' % style)
     head.append('<link rel="icon" href="%s">' % attribute(icon))
     head.append('<link rel="manifest" href="%s">' % attribute(manifest))
     # Read by first-screen.js and program.js from their script element.
     data = {"program": program, "code": code, "worker": "sw.js"}
     if args.first:
         data.update(zip(("caption", "text", "icon", "face", "height"), args.first))
-    head.append('<script defer src="%s"%s></script>' % (attribute(boot), "".join(
-        ' data-%s="%s"' % (key, attribute(value)) for key, value in data.items())))
+    body = '<script%s>%s</script>' % ("".join(' data-%s="%s"' % (key, attribute(value))
+                                              for key, value in data.items()), boot)
+    policy = POLICY.format(script=allowed(boot), style=allowed(style))
 
     with open(args.template, encoding="utf-8") as f:
-        page = f.read()
-    page = (page.replace("@PAGE_POLICY@", '<meta http-equiv="Content-Security-Policy" content="%s">' % attribute(POLICY))
+        page = re.sub(r"\n\n+", "\n", f.read())
+    page = (page.replace("@PAGE_POLICY@", '<meta http-equiv="Content-Security-Policy" content="%s">' % attribute(policy))
                 .replace("@PAGE_TITLE@", html.escape(args.title))
                 .replace("@PAGE_HEAD@", "\n".join(head))
-                .replace("@PAGE_BODY@", ""))
-    page = re.sub(r"\n\n+", "\n", page).encode("utf-8")
+                .replace("@PAGE_BODY@", body)).encode("utf-8")
     site.write("index.html", page, listed=False)
+    if args.headers:
+        with open(args.headers, "w", encoding="utf-8") as f:
+            f.write("Content-Security-Policy: %s%s\n" % (policy, HEADER))
 
     # The worker's own list: this build's files, under one cache named by
     # them all.
