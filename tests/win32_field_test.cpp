@@ -250,6 +250,7 @@ TEST_F(Win32FieldMessages, WhatComesInByAnyWayStaysOnOneLine)
     } cases[] = {
         {"WM_SETTEXT from another program", WM_SETTEXT, L"Paul\nLuc", "Paul Luc"},
         {"EM_REPLACESEL", EM_REPLACESEL, L"x\r\ny", "Paul Lucx y"},
+        {"a control character other than a line break", WM_SETTEXT, L"Paul\vLuc", "Paul Luc"},
     };
     for (const auto &c : cases) {
         SendMessageW(field, EM_SETSEL, 100, 100);
