@@ -748,18 +748,33 @@ static void SayBstr(BSTR text)
         Say("null");
 }
 
-static void Accessible(HWND hwnd)
+/* The window's own accessible object, or NULL once the failure is said. */
+static IAccessible *AccessibleOf(HWND hwnd)
 {
     IAccessible *object = NULL;
     HRESULT result = AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void **)&object);
     if (FAILED(result) || !object) {
         Fail("no accessible object for window %lu (0x%08lx)", (unsigned long)(UINT_PTR)hwnd, (unsigned long)result);
-        return;
+        return NULL;
     }
+    return object;
+}
+
+static VARIANT Self(void)
+{
     VARIANT self;
     VariantInit(&self);
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
+    return self;
+}
+
+static void Accessible(HWND hwnd)
+{
+    IAccessible *object = AccessibleOf(hwnd);
+    if (!object)
+        return;
+    VARIANT self = Self();
     BSTR name = NULL, value = NULL;
     VARIANT role;
     VariantInit(&role);
@@ -778,18 +793,12 @@ static void Accessible(HWND hwnd)
 
 static void SetValue(HWND hwnd, const wchar_t *text)
 {
-    IAccessible *object = NULL;
-    HRESULT result = AccessibleObjectFromWindow(hwnd, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void **)&object);
-    if (FAILED(result) || !object) {
-        Fail("no accessible object for window %lu (0x%08lx)", (unsigned long)(UINT_PTR)hwnd, (unsigned long)result);
+    IAccessible *object = AccessibleOf(hwnd);
+    if (!object)
         return;
-    }
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
+    VARIANT self = Self();
     BSTR value = SysAllocString(text);
-    result = IAccessible_put_accValue(object, self, value);
+    HRESULT result = IAccessible_put_accValue(object, self, value);
     SysFreeString(value);
     IAccessible_Release(object);
     Say("\"result\":%ld}", (long)result);
